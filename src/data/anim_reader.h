@@ -1,0 +1,24 @@
+#pragma once
+// The character animation record: one frame chain per ObjectState.
+#include "play/anim.h"
+
+#include <allegro.h>
+#include <cstddef>
+#include <cstdint>
+
+// One decoded frame rectangle of the record; right and bottom are inclusive.
+struct FrameRect {
+    int32_t left;
+    int32_t top;
+    int32_t right;
+    int32_t bottom;
+    int32_t offX;
+    int32_t offY;
+    FrameRect *next;
+};
+
+// Builds the chain of `kind` at `head` from the record's frames, cut from `sheet`.
+// `recordSize` is the record's size in bytes: nothing past it is read.
+// A malformed record ends the process with the record's message and exit code.
+void readObjAnims(const unsigned char *record, FrameRect *rectList, AnimFrame *head,
+                  int kind, BITMAP *sheet, size_t recordSize);

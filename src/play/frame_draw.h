@@ -1,0 +1,15 @@
+#pragma once
+// Camera, composition of a level frame and the status line.
+#include "play/game_run.h"
+
+constexpr int STATUS_TEXT_SIZE = 256;
+
+extern int cameraLag;     // camera lead, pixels; negative runs ahead to the right
+extern int frameNumber;   // frames shown so far
+extern char statusText[STATUS_TEXT_SIZE];
+
+// Draws every obstacle through the camera at (targetX, targetY), limited to the level.
+void drawObstacles(const Object *list, BITMAP *dest, int targetX, int targetY);
+// One level frame: camera, backdrop, obstacles, player, status strip, then
+// run.showFrame to wait for the retrace and show it.
+void drawFrame(GameRun &run, int wallRight);
