@@ -225,7 +225,7 @@ TEST_F(CollisionTest, WalkersAnswerTheFirstHitInListOrder)
     EXPECT_EQ(findLeftWall(p, &sentinel), nullptr);
     obstacle(1000, 200, 100, 30, SOLID);   // hit by nothing
     Object *first = obstacle(100, 200, 100, 30, SOLID);
-    Object *second = obstacle(120, 200, 100, 30, SOLID);
+    obstacle(120, 200, 100, 30, SOLID);
     EXPECT_EQ(findSupport(p, &sentinel), first);
     Object *rightWall = obstacle(160, 150, 40, 60, SOLID);
     obstacle(150, 150, 40, 60, SOLID);
@@ -233,7 +233,6 @@ TEST_F(CollisionTest, WalkersAnswerTheFirstHitInListOrder)
     Object *leftWall = obstacle(100, 150, 40, 60, SOLID);
     obstacle(110, 150, 40, 60, SOLID);
     EXPECT_EQ(findLeftWall(p, &sentinel), leftWall);
-    (void)second;
 }
 
 TEST_F(CollisionTest, SurfaceYFindsTheTopSolidRowOfAColumn)
