@@ -112,18 +112,25 @@ int cameraColumn(const FrameRecord &r)
 TEST(CameraLimits, TheCameraStaysWithinTheLevelAcross)
 {
     Level level(3000, 1536, 144);
+    level.addBlock(2960, FLOOR_Y - 60, 40, 60);   // a wall at the level's end
     const std::vector<FrameRecord> f = level.runFrames(300, RIGHT_KEY);
     EXPECT_EQ(cameraColumn(f[0]), 0);
-    EXPECT_GT(f.back().x, 3000);   // nothing holds the player on the right
+    EXPECT_EQ(f.back().x, 2960 - PLAYER_WIDTH_PX);
     EXPECT_EQ(cameraColumn(f.back()), 3000 - 320);
     for (const FrameRecord &r : f) {
         ASSERT_GE(cameraColumn(r), 0);
         ASSERT_LE(cameraColumn(r), 3000 - 320);
     }
-    // The floor's last column stands on the screen's last column.
-    const int floorRow = FLOOR_Y - (f.back().y - 120);
-    EXPECT_EQ(pixelAt(level.run.backBuffer, 319, floorRow), OBSTACLE_COLOUR);
-    EXPECT_EQ(pixelAt(level.run.backBuffer, 319, floorRow - 1), BACKDROP_COLOUR);
+    // The level's last column stands on the screen's last column, the wall 40 wide and the
+    // player left of it.
+    BITMAP *frame = level.run.backBuffer;
+    const int wallTop = FLOOR_Y - 60 - (f.back().y - 120);
+    EXPECT_EQ(pixelAt(frame, 319, wallTop), OBSTACLE_COLOUR);
+    EXPECT_EQ(pixelAt(frame, 319, wallTop - 1), BACKDROP_COLOUR);
+    EXPECT_EQ(pixelAt(frame, 320 - 40, 120), OBSTACLE_COLOUR);
+    EXPECT_EQ(pixelAt(frame, 320 - 40 - 1, 120), PLAYER_COLOURS[STOPPED]);
+    EXPECT_EQ(pixelAt(frame, 320 - 40 - 32, 120), PLAYER_COLOURS[STOPPED]);
+    EXPECT_EQ(pixelAt(frame, 320 - 40 - 33, 120), BACKDROP_COLOUR);
 }
 
 TEST(CameraLimits, ALevelNarrowerThanTheScreenIsDrawnFurtherRight)
