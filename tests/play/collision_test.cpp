@@ -1,11 +1,11 @@
 // Pixel collision: the mask test, the four probes, the walkers and the column scan.
 #include "play/collision.h"
+#include "play/object_list.h"
 #include "support/allegro_env.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
 
-#include <cstdlib>
 #include <vector>
 
 namespace {
@@ -22,8 +22,7 @@ protected:
     }
     void TearDown() override
     {
-        for (Object *o : made)
-            std::free(o);
+        freeObjectList(&sentinel);
         for (BITMAP *b : pictures)
             destroy_bitmap(b);
     }
@@ -34,18 +33,8 @@ protected:
         BITMAP *picture = create_bitmap_ex(15, w, h);
         clear_to_color(picture, colour);
         pictures.push_back(picture);
-        auto *o = static_cast<Object *>(std::calloc(1, sizeof(Object)));
-        o->anims[0].bitmap = picture;
-        o->cur = &o->anims[0];
-        o->x = x;
-        o->y = y;
-        o->w = w;
-        o->h = h;
-        made.push_back(o);
-        Object *last = &sentinel;
-        while (last->next)
-            last = last->next;
-        last->next = o;
+        Object *o = newObstacle(picture, x, y, 0, 0, 0);
+        appendObject(&sentinel, o);
         return o;
     }
     static void paint(Object *o, int col, int row, int colour = SOLID)
@@ -64,7 +53,6 @@ protected:
     }
 
     Object sentinel{};
-    std::vector<Object *> made;
     std::vector<BITMAP *> pictures;
 };
 
@@ -138,8 +126,11 @@ TEST_F(CollisionTest, MarginServesOnlyTheFirstObstacleOfAWalk)
     EXPECT_EQ(findGround(p, &sentinel), nullptr);
     EXPECT_EQ(snapMargin, 0);
     // First in the list, the same obstacle is caught.
+    // (the far one is released with the list's other members by TearDown)
+    Object *far = sentinel.next;
     sentinel.next = near;
-    near->next = nullptr;
+    near->next = far;
+    far->next = nullptr;
     snapMargin = 16;
     EXPECT_EQ(findGround(p, &sentinel), near);
 }

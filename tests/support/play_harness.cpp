@@ -3,6 +3,7 @@
 #include "play/anim_playback.h"
 #include "play/collision.h"
 #include "play/frame_draw.h"
+#include "play/object_list.h"
 #include "play/player.h"
 #include "data/level_reader.h"
 #include "support/allegro_env.h"
@@ -33,7 +34,6 @@ void setKeys(FrameKeys keys)
 // A chain of one endless frame showing `picture`, as the animation reader builds it.
 void buildStillChain(AnimFrame *head, AnimFrame *frame, BITMAP *picture)
 {
-    *frame = AnimFrame{};
     frame->bitmap = picture;
     frame->ticks = 1;
     frame->repeats = -1;
@@ -76,10 +76,10 @@ PlayHarness::PlayHarness(int levelW, int levelH)
 
     Object &p = run.player;
     for (int s = 0; s < OBJECT_STATE_COUNT; ++s) {
-        BITMAP *picture = makeFilledPicture(PLAYER_WIDTH_PX, PLAYER_HEIGHT_PX, PLAYER_COLOURS[s]);
-        pictures.push_back(picture);
-        animFrames.push_back(new AnimFrame);
-        buildStillChain(&p.anims[s], animFrames.back(), picture);
+        auto *frame = static_cast<AnimFrame *>(std::calloc(1, sizeof(AnimFrame)));
+        animFrames.push_back(frame);
+        buildStillChain(&p.anims[s], frame,
+                        makeFilledPicture(PLAYER_WIDTH_PX, PLAYER_HEIGHT_PX, PLAYER_COLOURS[s]));
     }
     p.cur = &p.anims[STOPPED];
     p.state = STOPPED;
@@ -91,14 +91,10 @@ PlayHarness::PlayHarness(int levelW, int levelH)
 
 PlayHarness::~PlayHarness()
 {
-    for (Object *o = run.obstacleList->next; o;) {
-        Object *next = o->next;
-        std::free(o);
-        o = next;
-    }
+    freeObjectList(run.obstacleList);
     std::free(run.obstacleList);
-    for (AnimFrame *f : animFrames)
-        delete f;
+    for (AnimFrame &head : run.player.anims)
+        freeAnimChain(&head);
     for (BITMAP *b : pictures)
         destroy_bitmap(b);
     setKeys(NO_KEYS);
@@ -108,20 +104,8 @@ PlayHarness::~PlayHarness()
 Object *PlayHarness::addPicture(BITMAP *picture, int x, int y)
 {
     pictures.push_back(picture);
-    auto *o = static_cast<Object *>(std::calloc(1, sizeof(Object)));
-    o->anims[0].bitmap = picture;
-    o->anims[0].loop = &o->anims[0];
-    o->anims[0].ticks = o->anims[0].count = 70;
-    o->anims[1].loop = &o->anims[1];
-    o->cur = &o->anims[0];
-    o->x = x;
-    o->y = y;
-    o->w = picture->w;
-    o->h = picture->h;
-    Object *last = run.obstacleList;
-    while (last->next)
-        last = last->next;
-    last->next = o;
+    Object *o = newObstacle(picture, x, y, 0, 0, 0);
+    appendObject(run.obstacleList, o);
     return o;
 }
 
@@ -167,48 +151,7 @@ void PlayHarness::settle()
     }
 }
 
-// Until the game library has its own, stand-ins with the same behaviour (weak, so the
-// real ones win wherever they are linked).
+// Until the game library has the level reader's globals, stand-ins (weak, so the real
+// ones win wherever they are linked).
 __attribute__((weak)) int levelWidth = DEFAULT_LEVEL_WIDTH_PX;
 __attribute__((weak)) int levelHeight = DEFAULT_LEVEL_HEIGHT_PX;
-
-__attribute__((weak)) void animateAndDraw(AnimFrame **cur, Object *owner, BITMAP *dest, int x, int y,
-                                          DrawSpriteFn drawFn)
-{
-    AnimFrame *f = *cur;
-    const int prevX = f->offX, prevY = f->offY;
-    if (f->count == 0) {
-        AnimFrame *g;
-        if (f->next && f->repeatsLeft != 0) {
-            g = f->next;
-            g->repeatsLeft = f->repeatsLeft;
-        } else if (f->repeatsLeft != 0 && f->repeats != -1) {
-            --f->repeatsLeft;
-            f->loop->repeatsLeft = f->repeatsLeft;
-            g = f->loop;
-        } else {
-            g = f->loop;
-        }
-        *cur = g;
-        g->count = g->ticks;
-    }
-    AnimFrame *n = *cur;
-    --n->count;
-    if (owner) {
-        owner->x += owner->offX - n->offX;
-        owner->y += owner->offY - n->offY;
-        owner->offX = n->offX;
-        owner->offY = n->offY;
-    }
-    drawFn(dest, n->bitmap, prevX ? x + prevX - n->offX : x, prevY ? y + prevY - n->offY : y);
-}
-
-__attribute__((weak)) int nextFrameWidth(const AnimFrame *cur)
-{
-    return (cur->next ? cur->next : cur->loop)->bitmap->w;
-}
-
-__attribute__((weak)) int nextFrameHeight(const AnimFrame *cur)
-{
-    return (cur->next ? cur->next : cur->loop)->bitmap->h;
-}

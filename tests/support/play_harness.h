@@ -40,8 +40,8 @@ constexpr int PLAYER_HEIGHT_PX = 42;
 // One game run with its own level; every play global starts afresh.
 struct PlayHarness {
     GameRun run{};
-    std::vector<BITMAP *> pictures;
-    std::vector<AnimFrame *> animFrames;
+    std::vector<BITMAP *> pictures;      // released by the harness
+    std::vector<AnimFrame *> animFrames; // the player's frame in each state, owned by its chain
     int framesShown = 0;
 
     PlayHarness(int levelW, int levelH);
@@ -50,7 +50,7 @@ struct PlayHarness {
     PlayHarness &operator=(const PlayHarness &) = delete;
 
     Object &player() { return run.player; }
-    // Obstacles, appended in list order. The picture belongs to the harness.
+    // Obstacles, appended in list order. The picture passes to the harness.
     Object *addPicture(BITMAP *picture, int x, int y);
     Object *addBlock(int x, int y, int w, int h);
     // Solid from row surface(c) down in column c.
