@@ -13,7 +13,8 @@
 #include <malloc.h>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime (its header is not installed with g++ here).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
@@ -34,7 +35,7 @@ size_t heapInUse()
 #endif
 
 constexpr int LEVEL_W = 4000;
-constexpr int LEVEL_H = 1000;
+constexpr int LEVEL_H = 920;
 constexpr int FLOOR_Y = 900;
 
 int rampUp(int column, int width, int height)
@@ -50,7 +51,7 @@ int steps(int column, int, int)
 // Floor and end walls keep the player in; blocks, a ramp, steps and a shelf in between.
 void buildWalledLevel(PlayHarness &level)
 {
-    level.addBlock(0, FLOOR_Y, LEVEL_W, 100);
+    level.addBlock(0, FLOOR_Y, LEVEL_W, 20);
     level.addBlock(0, 0, 40, FLOOR_Y);
     level.addBlock(LEVEL_W - 40, 0, 40, FLOOR_Y);
     level.addBlock(600, FLOOR_Y - 30, 200, 30);
