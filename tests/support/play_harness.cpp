@@ -101,9 +101,14 @@ PlayHarness::~PlayHarness()
     current = nullptr;
 }
 
-Object *PlayHarness::addPicture(BITMAP *picture, int x, int y)
+BITMAP *PlayHarness::keep(BITMAP *picture)
 {
     pictures.push_back(picture);
+    return picture;
+}
+
+Object *PlayHarness::addPicture(BITMAP *picture, int x, int y)
+{
     Object *o = newObstacle(picture, x, y, 0, 0, 0);
     appendObject(run.obstacleList, o);
     return o;
@@ -111,7 +116,7 @@ Object *PlayHarness::addPicture(BITMAP *picture, int x, int y)
 
 Object *PlayHarness::addBlock(int x, int y, int w, int h)
 {
-    return addPicture(makeFilledPicture(w, h, OBSTACLE_COLOUR), x, y);
+    return addPicture(keep(makeFilledPicture(w, h, OBSTACLE_COLOUR)), x, y);
 }
 
 Object *PlayHarness::addShape(int x, int y, int w, int h, int (*surface)(int column, int width, int height))
@@ -120,7 +125,7 @@ Object *PlayHarness::addShape(int x, int y, int w, int h, int (*surface)(int col
     for (int c = 0; c < w; ++c)
         if (surface(c, w, h) < h)
             vline(picture, c, surface(c, w, h), h - 1, OBSTACLE_COLOUR);
-    return addPicture(picture, x, y);
+    return addPicture(keep(picture), x, y);
 }
 
 FrameRecord PlayHarness::frame(FrameKeys keys)

@@ -50,8 +50,10 @@ struct PlayHarness {
     PlayHarness &operator=(const PlayHarness &) = delete;
 
     Object &player() { return run.player; }
-    // Obstacles, appended in list order. The picture passes to the harness.
+    // Obstacles, appended in list order. addPicture leaves the picture to the caller, who
+    // may share it between obstacles as the sprite table does; keep() hands one to the harness.
     Object *addPicture(BITMAP *picture, int x, int y);
+    BITMAP *keep(BITMAP *picture);
     Object *addBlock(int x, int y, int w, int h);
     // Solid from row surface(c) down in column c.
     Object *addShape(int x, int y, int w, int h, int (*surface)(int column, int width, int height));
