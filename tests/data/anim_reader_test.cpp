@@ -26,13 +26,18 @@ struct FrameEntry {
     unsigned ticks, x, y, w, h, offX, offY;
 };
 
+RecordBytes &frameEntries(RecordBytes &r, const std::vector<FrameEntry> &frames)
+{
+    for (const FrameEntry &f : frames)
+        r.u16(f.ticks).u16(f.x).u16(f.y).u16(f.w).u16(f.h).u16(f.offX).u16(f.offY);
+    return r;
+}
+
 RecordBytes &section(RecordBytes &r, const std::string &kind, unsigned loopFrame, unsigned repeatWord,
                      const std::vector<FrameEntry> &frames)
 {
     r.text(tag14(kind)).u16(loopFrame).u16(repeatWord).text("free space");
-    for (const FrameEntry &f : frames)
-        r.u16(f.ticks).u16(f.x).u16(f.y).u16(f.w).u16(f.h).u16(f.offX).u16(f.offY);
-    return r.text(tag14("END" + kind));
+    return frameEntries(r, frames).text(tag14("END" + kind));
 }
 
 RecordBytes animHeader()
@@ -233,9 +238,7 @@ TEST_F(AnimReaderTest, FreeBytesOfTheRecordAndSectionHeadersAreNotRead)
 
     RecordBytes noisy = RecordBytes().text("KRV-").raw({0xFF, 0x00, 0x7E}).text("OBJANIMS  ");
     noisy.text(tag14("STOPPED")).u16(2).u16(1).raw({0, 0xFF, 1, 2, 3, 4, 5, 6, 7, 8});
-    for (const FrameEntry &f : THREE_FRAMES)
-        noisy.u16(f.ticks).u16(f.x).u16(f.y).u16(f.w).u16(f.h).u16(f.offX).u16(f.offY);
-    read(noisy.text(tag14("ENDSTOPPED")).text(tag14("ENDOBJANIM")), STOPPED);
+    read(frameEntries(noisy, THREE_FRAMES).text(tag14("ENDSTOPPED")).text(tag14("ENDOBJANIM")), STOPPED);
     EXPECT_EQ(view(STOPPED), expected);
 }
 
