@@ -298,7 +298,7 @@ def run_poses():
                    lead=((cx + 6.0, SOLE_AXIS_Y), (1, -0.15)), trail=((cx - 9.0, 30.0), (0.5, 1)),
                    arm_lead=(-45, 25), arm_trail=(40, 115))
     push = dict(hip_y=24.0, lean=3.2,
-                lead=((cx - 8.6, 36.0), (0.8, 0.9)), trail=((cx + 1.5, 32.0), (1, 0.3)),
+                lead=((cx - 8.6, 36.7), (0.8, 0.9)), trail=((cx + 1.5, 32.0), (1, 0.3)),
                 arm_lead=(-20, 60), arm_trail=(20, 95))
     flight = dict(hip_y=23.0, lean=3.0,
                   lead=((cx - 8.5, 31.5), (0.5, 1)), trail=((cx + 6.5, 36.8), (1, -0.1)),
@@ -322,11 +322,12 @@ RUN_TICKS = [1] * 6
 
 
 def check_inside(cv, name):
-    """The outline needs a free pixel all round: no body pixel may touch the frame's edge."""
+    """The outline must be whole: no body pixel on the frame's top or bottom row, and the
+    side columns left empty, so neighbouring frames on the sheet never touch."""
     for y in range(FRAME_H):
         for x in range(cv.w):
-            body_pixel = cv.colour[y][x] not in (None, OUTLINE)
-            if body_pixel and (x in (0, cv.w - 1) or y in (0, FRAME_H - 1)):
+            c = cv.colour[y][x]
+            if (c is not None and x in (0, cv.w - 1)) or (c not in (None, OUTLINE) and y in (0, FRAME_H - 1)):
                 raise SystemExit("%s: pixel at (%d, %d) touches the frame's edge" % (name, x, y))
 
 
