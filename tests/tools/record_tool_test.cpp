@@ -277,7 +277,7 @@ const BadInput BAD_INPUTS[] = {
     {"anims", "section STOPPED loop 1 repeat 1\nframe 1 0 0 8 8 0 70000\n", 2, "offY 70000 is out of range 0 to 65535"},
     {"anims", "section STOPPED loop 1 repeat 1\nframe 1 0 0 8 8 0 0\nend now\n", 3,
      "'end' takes 0 values (none), found 1"},
-    // 17742 20036 ... spell "ENDSTOPPED    " in big-endian 16-bit numbers.
+    // 17742 17491 ... spell "ENDSTOPPED    " in big-endian 16-bit numbers.
     {"anims", "section STOPPED loop 1 repeat 1\nframe 17742 17491 21583 20560 17732 8224 8224\n", 2,
      "the frame's numbers read as a section tag"},
 };
