@@ -7,9 +7,13 @@ handful of joint positions; legs are placed by their feet (two-bone IK) so the
 planted foot moves back by the running speed from frame to frame.
 
 Writes assets/character/sheet.xpm and assets/player.txt (run from anywhere).
+With --preview OUT.ppm it also writes a picture for the docs: the sheet, and the
+run cycle stepped along the ground by the running speed, one frame per row, so a
+planted foot shows as a sole that keeps its column from one row to the next.
 """
 import math
 import os
+import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SHEET_PATH = os.path.join(ROOT, "assets", "character", "sheet.xpm")
@@ -358,6 +362,36 @@ def main():
         rects.append(rect_row)
     write_xpm(pixels, sheet_w, sheet_h)
     write_record(rects)
+    if len(sys.argv) == 3 and sys.argv[1] == "--preview":
+        write_preview(sys.argv[2], pixels, run)
+
+
+RUN_PX_PER_FRAME = 12.5   # the player's speed at full run, 150-160 twelfths a frame
+PREVIEW_BACK = (200, 200, 208)
+PREVIEW_GROUND = (120, 120, 136)
+
+
+def write_preview(path, pixels, run):
+    sheet_w = len(pixels[0])
+    strip_w = int(RUN_PX_PER_FRAME * (len(run) - 1)) + RUN_W
+    w, h = sheet_w + 8 + strip_w, max(len(pixels), FRAME_H * len(run))
+    out = [[PREVIEW_BACK] * w for _ in range(h)]
+    for y, row in enumerate(pixels):
+        for x, c in enumerate(row):
+            if c != MASK:
+                out[y][x] = c
+    for i, f in enumerate(run):
+        x0, y0 = sheet_w + 8 + int(RUN_PX_PER_FRAME * i), FRAME_H * i
+        for x in range(sheet_w + 8, w):
+            out[y0 + GROUND_ROW][x] = PREVIEW_GROUND
+        for y in range(FRAME_H):
+            for x in range(f.w):
+                if f.colour[y][x] is not None:
+                    out[y0 + y][x0 + x] = f.colour[y][x]
+    with open(path, "w") as ppm:
+        ppm.write("P3\n%d %d\n255\n" % (w, h))
+        for row in out:
+            ppm.write(" ".join("%d %d %d" % c for c in row) + "\n")
 
 
 def write_xpm(pixels, w, h):
