@@ -239,11 +239,14 @@ TEST_F(CharacterSheet, RecordToolAcceptsTheAnimationText)
 {
     const char *build = std::getenv("KRV_BUILD_DIR");
     ASSERT_NE(build, nullptr);
+    const std::string tool = std::string(build) + "/tools/record/krvrec";
+    if (access(tool.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "krvrec not built at " << tool << " (KRV_BUILD_DATA off?)";
     char out[] = "/tmp/krv_player_XXXXXX";
     const int fd = mkstemp(out);
     ASSERT_GE(fd, 0);
     close(fd);
-    const std::string command = std::string(build) + "/tools/record/krvrec anims '" + recordTextPath() + "' " + out;
+    const std::string command = tool + " anims '" + recordTextPath() + "' " + out;
     EXPECT_EQ(std::system(command.c_str()), 0);
     unlink(out);
 }

@@ -62,7 +62,9 @@ class RecordTool : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(exists(toolPath())) << "krvrec not built at " << toolPath();
+        // A build configured without the data tools has no krvrec; a failed build never gets here.
+        if (!exists(toolPath()))
+            GTEST_SKIP() << "krvrec not built at " << toolPath() << " (KRV_BUILD_DATA off?)";
         char pattern[] = "/tmp/krvrec_test_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
