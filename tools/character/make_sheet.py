@@ -264,7 +264,7 @@ def pose(base, **joints):
 
 def stand_pose(breath=0.0, blink=False):
     cx = STAND_W / 2
-    b = body(cx, 24.3, 0.4, head_dy=breath, tail=(-0.35, 1.0))
+    b = body(cx, 23.8, 0.4, head_dy=breath, tail=(-0.35, 1.0))
     return pose(b, blink=blink,
                 ankle_near=(cx + 1.0, SOLE_AXIS_Y), toe_near=(1, 0),
                 ankle_far=(cx - 1.6, SOLE_AXIS_Y), toe_far=(1, 0),
