@@ -38,6 +38,12 @@ const SectionTags SECTION_TAGS[OBJECT_STATE_COUNT] = {
     endWithDataFailure(message, exitCode, KEEP_LIBRARY);
 }
 
+// A frame entry whose rectangle lies off the sheet, or a frame that cannot be made.
+[[noreturn]] void failFrame()
+{
+    fail("Invalid datafile! 5", FRAME_NOT_MADE);
+}
+
 const unsigned char *take(RecordCursor *record, size_t n)
 {
     const unsigned char *at = takeBytes(record, n);
@@ -73,7 +79,7 @@ int countFrames(RecordCursor *record, const char *endTag, const BITMAP *sheet)
     int frames = 0;
     for (const unsigned char *u = takeUnit(record); !matchesTag(u, ANIM_UNIT_BYTES, endTag); u = takeUnit(record)) {
         if (!liesOnSheet(frameRectOf(u), sheet))
-            fail("Invalid datafile! 5", FRAME_NOT_MADE);
+            failFrame();
         ++frames;
     }
     if (frames == 0)
@@ -92,7 +98,7 @@ AnimFrame *appendFrame(AnimFrame *head, AnimFrame *previous, const FrameRect &re
     if (!picture) {
         free(frame);
         freeAnimChain(head);
-        fail("Invalid datafile! 5", FRAME_NOT_MADE);
+        failFrame();
     }
     frame->bitmap = picture;
     frame->offX = rect.offX;
@@ -115,7 +121,7 @@ void buildFallbackChain(FrameRect *rectList, AnimFrame *head, BITMAP *sheet)
 {
     const FrameRect rect{0, 0, FALLBACK_FRAME_PX - 1, FALLBACK_FRAME_PX - 1, 0, 0, nullptr};
     if (!liesOnSheet(rect, sheet))
-        fail("Invalid datafile! 5", FRAME_NOT_MADE);
+        failFrame();
     startHead(head, ENDLESS_REPEATS);
     AnimFrame *frame = appendFrame(head, head, rect, sheet);
     frame->ticks = frame->count = FALLBACK_FRAME_TICKS;

@@ -4,7 +4,7 @@
 
 const unsigned char *takeBytes(RecordCursor *cursor, size_t n)
 {
-    if (cursor->pos > cursor->size || cursor->size - cursor->pos < n)
+    if (cursor->size - cursor->pos < n)
         return nullptr;
     const unsigned char *at = cursor->bytes + cursor->pos;
     cursor->pos += n;

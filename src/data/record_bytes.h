@@ -14,7 +14,7 @@ constexpr const char *RECORD_MAGIC = "KRV-";
 struct RecordCursor {
     const unsigned char *bytes;
     size_t size;  // bytes in the record; nothing at or past it is read
-    size_t pos;
+    size_t pos;   // never past size
 };
 
 // The `n` bytes at the cursor, moving past them; null, not moving, when the record

@@ -1,6 +1,8 @@
 #pragma once
 // Small byte records for the reader tests, and running a reader that ends the process
 // in a child, to see what it printed and how it exited.
+#include "data/data_failure.h"
+
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
@@ -98,8 +100,6 @@ ChildOutcome runInChild(Body body)
         outcome.exitCode = WEXITSTATUS(status);
     return outcome;
 }
-
-#include "data/data_failure.h"
 
 // What a reader reported, caught by throwingFailureHandler.
 struct DataFailure {
