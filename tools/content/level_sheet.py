@@ -160,21 +160,33 @@ def block(img, x0, y0, w, h):
 
 
 def ledge(img, x0, y0, w, h):
-    """A stone slab with moss on top; its ends are rounded below the walking row."""
+    """A stone slab with moss on top; its underside tapers in, below the walking row."""
+    taper_rows = 8
+
+    def inset(y):
+        return 0 if y < h - taper_rows else (y - (h - taper_rows)) // 2 + 1
+
     for y in range(h):
-        inset = 0 if y < h - 8 else (y - (h - 8)) // 2 + 1
-        for x in range(inset, w - inset):
-            if y == 0 or x == inset or x == w - 1 - inset or y == h - 1:
-                c = OUTLINE if y != 0 else mix(MOSS, OUTLINE, 0.5)
+        left, right = inset(y), w - 1 - inset(y)
+        for x in range(left, right + 1):
+            edge = x in (left, right) or y == h - 1 or inset(y + 1) > inset(y) and (x <= inset(y + 1) or x >= w - 1 - inset(y + 1))
+            drip = int(hash2(x, 1, 71) * 4) if 2 < x < w - 3 else 0
+            if y == 0:
+                c = mix(MOSS, OUTLINE, 0.55)
             elif y < 4:
-                c = mix(MOSS, (150, 220, 80), 0.6 if y == 1 else 0.1 * y)
-            elif y < 5 + int(hash2(x, 1, 71) * 3):
-                c = mix(MOSS, OUTLINE, 0.45)
+                c = mix(MOSS, (170, 230, 90), 0.7 if y == 1 else 0.15)
+            elif y < 4 + drip:
+                c = mix(MOSS, OUTLINE, 0.35)
+            elif edge:
+                c = OUTLINE
+            elif x % 16 == 15:
+                c = ramp(STONE, 0.08)
             else:
-                seg = (x - inset) // 16
-                bx = (x - inset) % 16
-                n = fractal(x, y, 8, 81 + seg, octaves=2)
-                c = bevel(bx, y - 4, 16, h - 5, 0.35 + 0.3 * n, STONE)
+                n = fractal(x, y, 8, 81 + x // 16, octaves=2)
+                shade = 0.75 - 0.45 * (y / (h - 1))      # lit from above, dark underneath
+                if x % 16 == 0:
+                    shade += 0.15                          # the lit left face of each block
+                c = ramp(STONE, shade + 0.2 * (n - 0.5))
             img.put(x0 + x, y0 + y, c)
 
 
