@@ -18,9 +18,10 @@ from collections import Counter
 from art import dither, fractal, hash2, mix, ramp
 from bmpfile import MASK, Image, snap15, write_bmp24, write_bmp8
 
-SHEET_W, SHEET_H = 320, 442
+SHEET_W, SHEET_H = 640, 442
 BACKDROP_X, BACKDROP_Y, BACKDROP_W, BACKDROP_H = 0, 202, 320, 240
 TEXTURE_PERIOD_Y = 64   # earth repeats every 64 rows, so stacked pieces join without a seam
+TEXTURE_PERIOD_X = 64   # and every two columns: even and odd columns use the two halves
 
 OUTLINE = (28, 18, 14)
 EARTH = [(0.0, (52, 30, 20)), (0.35, (90, 54, 30)), (0.7, (126, 80, 42)), (1.0, (160, 106, 56))]
@@ -31,13 +32,18 @@ MOSS = (70, 150, 50)
 
 
 def earth_colour(x, y):
-    n = fractal(x, y, 16, 21, octaves=3, period_x=32, period_y=TEXTURE_PERIOD_Y)
+    n = fractal(x, y, 16, 21, octaves=3, period_x=TEXTURE_PERIOD_X, period_y=TEXTURE_PERIOD_Y)
     c = ramp(EARTH, 0.15 + 0.6 * n)
+    # darker seams of clay that wander across both halves
+    seam = 20 + 10 * fractal(x, 0, 32, 23, octaves=2, period_x=TEXTURE_PERIOD_X)
+    if abs((y % TEXTURE_PERIOD_Y) - seam) < 1.5:
+        c = mix(c, EARTH[0][1], 0.5)
     # pebbles: small lit stones scattered in the earth
+    cells_x, cells_y = TEXTURE_PERIOD_X // 8, TEXTURE_PERIOD_Y // 8
     px, py = x // 8, y // 8
-    if hash2(px % 4, py % (TEXTURE_PERIOD_Y // 8), 5) > 0.78:
-        cx = px * 8 + 2 + int(hash2(px % 4, py, 6) * 4)
-        cy = py * 8 + 2 + int(hash2(px % 4, py, 7) * 4)
+    if hash2(px % cells_x, py % cells_y, 5) > 0.8:
+        cx = px * 8 + 2 + int(hash2(px % cells_x, py % cells_y, 6) * 4)
+        cy = py * 8 + 2 + int(hash2(px % cells_x, py % cells_y, 7) * 4)
         d = abs(x - cx) + abs(y - cy)
         if d <= 1:
             c = ramp(STONE, 0.75 if (x <= cx and y <= cy) else 0.45)
@@ -46,13 +52,14 @@ def earth_colour(x, y):
     return c
 
 
-def paint_ground(img, x0, y0, w, h, surface):
-    """Grass over earth below a surface row per column; above it stays empty."""
+def paint_ground(img, x0, y0, w, h, surface, tx, ty):
+    """Grass over earth below a surface row per column; above it stays empty.
+    (tx, ty) is where the piece's top-left corner falls in the earth texture."""
     for x in range(w):
         s = surface(x)
         for y in range(s, h):
             d = y - s
-            blade = int(hash2(x, 3, 31) * 3)
+            blade = int(hash2(x + tx, 3, 31) * 3)
             if d == 0:
                 c = ramp(GRASS, 0.35)
             elif d == 1:
@@ -64,26 +71,26 @@ def paint_ground(img, x0, y0, w, h, surface):
             elif d < 8 + blade:
                 c = OUTLINE
             else:
-                c = earth_colour(x, y)
+                c = earth_colour(x + tx, y + ty)
             img.put(x0 + x, y0 + y, c)
 
 
-def ground(img, x0, y0, w, h):
-    paint_ground(img, x0, y0, w, h, lambda x: 0)
+def ground(img, x0, y0, w, h, tx=0, ty=0):
+    paint_ground(img, x0, y0, w, h, lambda x: 0, tx, ty)
 
 
-def slope_up(img, x0, y0, w, h):
-    paint_ground(img, x0, y0, w, h, lambda x: 15 - x // 2)
+def slope_up(img, x0, y0, w, h, tx=0, ty=0):
+    paint_ground(img, x0, y0, w, h, lambda x: 15 - x // 2, tx, ty)
 
 
-def slope_down(img, x0, y0, w, h):
-    paint_ground(img, x0, y0, w, h, lambda x: x // 2)
+def slope_down(img, x0, y0, w, h, tx=0, ty=0):
+    paint_ground(img, x0, y0, w, h, lambda x: x // 2, tx, ty)
 
 
-def earth(img, x0, y0, w, h):
+def earth(img, x0, y0, w, h, tx=0, ty=0):
     for y in range(h):
         for x in range(w):
-            img.put(x0 + x, y0 + y, earth_colour(x, y))
+            img.put(x0 + x, y0 + y, earth_colour(x + tx, y + ty))
 
 
 def bevel(x, y, w, h, t_mid, ramp_stops, edge=1):
@@ -153,21 +160,33 @@ def block(img, x0, y0, w, h):
 
 
 def ledge(img, x0, y0, w, h):
-    """A stone slab with moss on top; its ends are rounded below the walking row."""
+    """A stone slab with moss on top; its underside tapers in, below the walking row."""
+    taper_rows = 8
+
+    def inset(y):
+        return 0 if y < h - taper_rows else (y - (h - taper_rows)) // 2 + 1
+
     for y in range(h):
-        inset = 0 if y < h - 8 else (y - (h - 8)) // 2 + 1
-        for x in range(inset, w - inset):
-            if y == 0 or x == inset or x == w - 1 - inset or y == h - 1:
-                c = OUTLINE if y != 0 else mix(MOSS, OUTLINE, 0.5)
+        left, right = inset(y), w - 1 - inset(y)
+        for x in range(left, right + 1):
+            edge = x in (left, right) or y == h - 1 or inset(y + 1) > inset(y) and (x <= inset(y + 1) or x >= w - 1 - inset(y + 1))
+            drip = int(hash2(x, 1, 71) * 4) if 2 < x < w - 3 else 0
+            if y == 0:
+                c = mix(MOSS, OUTLINE, 0.55)
             elif y < 4:
-                c = mix(MOSS, (150, 220, 80), 0.6 if y == 1 else 0.1 * y)
-            elif y < 5 + int(hash2(x, 1, 71) * 3):
-                c = mix(MOSS, OUTLINE, 0.45)
+                c = mix(MOSS, (170, 230, 90), 0.7 if y == 1 else 0.15)
+            elif y < 4 + drip:
+                c = mix(MOSS, OUTLINE, 0.35)
+            elif edge:
+                c = OUTLINE
+            elif x % 16 == 15:
+                c = ramp(STONE, 0.08)
             else:
-                seg = (x - inset) // 16
-                bx = (x - inset) % 16
-                n = fractal(x, y, 8, 81 + seg, octaves=2)
-                c = bevel(bx, y - 4, 16, h - 5, 0.35 + 0.3 * n, STONE)
+                n = fractal(x, y, 8, 81 + x // 16, octaves=2)
+                shade = 0.75 - 0.45 * (y / (h - 1))      # lit from above, dark underneath
+                if x % 16 == 0:
+                    shade += 0.15                          # the lit left face of each block
+                c = ramp(STONE, shade + 0.2 * (n - 0.5))
             img.put(x0 + x, y0 + y, c)
 
 
@@ -205,9 +224,7 @@ def backdrop(img, x0, y0, w, h):
             img.put(x0 + x, y0 + y, c)
 
 
-PAINTERS = {f.__name__: f for f in (ground, slope_up, slope_down, earth, pillar, crate, block)}
-PAINTERS["ledge_wide"] = ledge
-PAINTERS["ledge_narrow"] = ledge
+PAINTERS = {f.__name__: f for f in (ground, slope_up, slope_down, earth, pillar, crate, block, ledge)}
 
 
 def read_sprites(path):
@@ -220,11 +237,18 @@ def read_sprites(path):
                 continue
             if words[0] != "sprite" or len(words) != 6:
                 raise SystemExit("%s:%d: expected sprite <id> <x> <y> <w> <h>" % (path, number))
-            painter = comment.split()[0] if comment.split() else ""
+            painter, params = painter_of(comment)
             if painter not in PAINTERS:
                 raise SystemExit("%s:%d: no painter named '%s'" % (path, number, painter))
-            sprites.append((painter, *(int(v) for v in words[2:])))
+            sprites.append((painter, params, *(int(v) for v in words[2:])))
     return sprites
+
+
+def painter_of(comment):
+    """The painter's name and its name=number settings from a sprite line's comment."""
+    words = comment.split()
+    params = dict(w.split("=", 1) for w in words[1:] if "=" in w)
+    return (words[0] if words else ""), {k: int(v) for k, v in params.items()}
 
 
 def palette_of(img):
@@ -239,10 +263,11 @@ def main():
     sprites_txt, _level_dir, sheet_out, palette_out = sys.argv[1:5]
     img = Image(SHEET_W, SHEET_H)
     backdrop(img, BACKDROP_X, BACKDROP_Y, BACKDROP_W, BACKDROP_H)
-    for painter, x, y, w, h in read_sprites(sprites_txt):
-        if y + h > BACKDROP_Y or x + w > SHEET_W:
+    for painter, params, x, y, w, h in read_sprites(sprites_txt):
+        on_backdrop = x < BACKDROP_X + BACKDROP_W and y + h > BACKDROP_Y
+        if on_backdrop or x + w > SHEET_W or y + h > SHEET_H:
             raise SystemExit("%s: sprite at (%d, %d) leaves the sprite area" % (sprites_txt, x, y))
-        PAINTERS[painter](img, x, y, w, h)
+        PAINTERS[painter](img, x, y, w, h, **params)
     snap15(img)
     write_bmp24(img, sheet_out)
     write_bmp8(palette_out, 16, 16, list(range(256)), palette_of(img))

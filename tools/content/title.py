@@ -11,13 +11,14 @@ usage: title.py <dejavu font dir> <out.bmp>
 import math
 import sys
 
-from art import dither, fractal, mix, paint_text, ramp, text_mask
+from art import fractal, mix, paint_text, ramp, text_mask
 from bmpfile import SCALE5, Image, snap15, write_bmp24
 
 W, H = 320, 169
 STRIP_H = 40
 CENTRE = (0, 40, 232, 116)
 CORNER = (0, 156, 77, 13)
+LOGO_MARGIN = 8
 BACKDROP = (SCALE5[8], SCALE5[12], SCALE5[28])
 CHROME = [(0.0, (255, 255, 255)), (0.42, (170, 200, 255)), (0.5, (30, 40, 110)),
           (0.6, (90, 130, 220)), (1.0, (230, 245, 255))]
@@ -63,7 +64,13 @@ def centre_piece(img):
     mask, xw, xh = text_mask(fonts + "/DejaVuSans-Bold.ttf", 110, "X")
     paint_text(img, x0 + (w - xw) // 2, y0 + (h - xh) // 2 + 4, mask, xw, xh,
                lambda u, v: ramp(FIRE, v), outline=(60, 10, 10), outline_radius=2)
-    mask, tw, th = text_mask(fonts + "/DejaVuSerif-Bold.ttf", 38, "KORVALE", kerning=1)
+    # the largest name that leaves the piece a margin of backdrop all round
+    size = 40
+    while True:
+        mask, tw, th = text_mask(fonts + "/DejaVuSerif-Bold.ttf", size, "KORVALE", kerning=1)
+        if tw + 2 * LOGO_MARGIN <= w:
+            break
+        size -= 1
     paint_text(img, x0 + (w - tw) // 2, y0 + 30, mask, tw, th, lambda u, v: ramp(CHROME, v),
                outline=(5, 10, 40), outline_radius=2, shadow=(0, 0, 30), shadow_offset=(3, 3))
     # keep the backdrop exact around the logo; only the painted parts differ from it
