@@ -82,12 +82,6 @@ void drawObstacles(const Object *list, BITMAP *dest, int targetX, int targetY)
                     boundedCoord(int64_t{o->y} - camY), o->w, o->h);
 }
 
-void showFrameOnScreen(BITMAP *frame)
-{
-    vsync();
-    blit(frame, screen, 0, 0, 0, 0, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
-}
-
 void drawFrame(GameRun &run, int wallRight)
 {
     Object &player = run.player;

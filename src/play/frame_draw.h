@@ -13,5 +13,3 @@ void drawObstacles(const Object *list, BITMAP *dest, int targetX, int targetY);
 // One level frame: camera, backdrop, obstacles, player, status strip, then
 // run.showFrame to wait for the retrace and show it.
 void drawFrame(GameRun &run, int wallRight);
-// The game's showFrame: waits for the retrace, then copies the frame to the screen.
-void showFrameOnScreen(BITMAP *frame);

@@ -9,7 +9,8 @@ constexpr int32_t OBSTACLE_FRAME_TICKS = 70;
 
 Object *newObstacle(BITMAP *picture, int x, int y, int vx, int vy, int spriteIndex)
 {
-    // Zeroed, so the fields an obstacle never uses hold nothing left over.
+    // Zeroed: the blank frame has no picture, the obstacle no next, and the fields an
+    // obstacle never uses hold nothing left over.
     auto *object = static_cast<Object *>(calloc(1, sizeof(Object)));
     if (!object)
         return nullptr;
@@ -17,7 +18,6 @@ Object *newObstacle(BITMAP *picture, int x, int y, int vx, int vy, int spriteInd
     object->anims[0].loop = &object->anims[0];
     object->anims[0].ticks = OBSTACLE_FRAME_TICKS;
     object->anims[0].count = OBSTACLE_FRAME_TICKS;
-    object->anims[1].bitmap = nullptr;
     object->anims[1].loop = &object->anims[1];
     object->cur = &object->anims[0];
     object->w = picture->w;
@@ -27,7 +27,6 @@ Object *newObstacle(BITMAP *picture, int x, int y, int vx, int vy, int spriteInd
     object->vx = vx;
     object->vy = vy;
     object->spriteIndex = spriteIndex;
-    object->next = nullptr;
     return object;
 }
 
