@@ -156,7 +156,3 @@ void PlayHarness::settle()
     }
 }
 
-// Until the game library has the level reader's globals, stand-ins (weak, so the real
-// ones win wherever they are linked).
-__attribute__((weak)) int levelWidth = DEFAULT_LEVEL_WIDTH_PX;
-__attribute__((weak)) int levelHeight = DEFAULT_LEVEL_HEIGHT_PX;
