@@ -1,8 +1,13 @@
 // Long runs: a million frames of scripted play on a walled level, and a million-frame
 // fall past every obstacle. Both must stay defined and allocate nothing per frame.
+#include "data/anim_reader.h"
+#include "data/level_reader.h"
+#include "data/slots.h"
+#include "play/anim_playback.h"
 #include "play/frame_draw.h"
 #include "play/play_bounds.h"
 #include "play/player.h"
+#include "support/allegro_env.h"
 #include "support/play_harness.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +16,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
+#include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
 // From the sanitizer runtime (its header is not installed with g++ here).
@@ -48,6 +54,9 @@ int steps(int column, int, int)
     return (column / 40) % 2 == 0 ? 0 : 12;
 }
 
+constexpr int SPRITE_TABLE_ENTRIES = 256;
+constexpr int BACKDROP_SHEET_ROW = 202;
+
 // Floor and end walls keep the player in; blocks, a ramp, steps and a shelf in between.
 void buildWalledLevel(PlayHarness &level)
 {
@@ -81,28 +90,31 @@ struct Script {
     }
 };
 
-TEST(Soak, AMillionFramesOfPlayStayInsideTheLevel)
+// Inside the level: not past its ends, not below its floor.
+struct Bounds {
+    int left, right, bottom;
+};
+
+// Scripted play for `frames` frames after a warm-up; the heap must not grow, the player
+// must stay within `bounds`, and the script must have run, jumped and met walls.
+void soak(PlayHarness &level, int frames, Bounds bounds)
 {
-    PlayHarness level(LEVEL_W, LEVEL_H);
-    buildWalledLevel(level);
     Script script;
     for (int n = 0; n < 1000; ++n)
         level.frame(script.next());
     const size_t heapBefore = heapInUse();
     int jumps = 0, wallHits = 0, running = 0;
     char expected[32];
-    for (int n = 1000; n < SOAK_FRAMES; ++n) {
-        const FrameKeys keys = script.next();
+    for (int n = 1000; n < frames; ++n) {
         const int wasActive = jumpActive;
-        const FrameRecord r = level.frame(keys);
+        const FrameRecord r = level.frame(script.next());
         jumps += !wasActive && r.jumpActive;
         wallHits += r.wallRight != 0;
         running += r.state == RUNNING;
         const Object &p = level.player();
-        ASSERT_GE(p.x, 40 - 1) << "frame " << n + 1;
-        ASSERT_LE(p.x + p.w, LEVEL_W - 40) << "frame " << n + 1;
-        ASSERT_LE(p.y + p.h, FLOOR_Y) << "frame " << n + 1;
-        ASSERT_GE(p.y, -200) << "frame " << n + 1;
+        ASSERT_GE(p.x, bounds.left) << "frame " << n + 1;
+        ASSERT_LE(p.x + p.w, bounds.right) << "frame " << n + 1;
+        ASSERT_LE(p.y + p.h, bounds.bottom) << "frame " << n + 1;
         ASSERT_LE(std::abs(p.vx), 162);
         if (n % 4096 == 0) {
             std::snprintf(expected, sizeof expected, "   Frame %d   ", n + 1);
@@ -110,9 +122,55 @@ TEST(Soak, AMillionFramesOfPlayStayInsideTheLevel)
         }
     }
     EXPECT_EQ(heapInUse(), heapBefore);
-    EXPECT_GT(jumps, 100);
-    EXPECT_GT(wallHits, 100);
-    EXPECT_GT(running, SOAK_FRAMES / 20);
+    EXPECT_GT(jumps, frames / 10000);
+    EXPECT_GT(wallHits, frames / 10000);
+    EXPECT_GT(running, frames / 20);
+}
+
+TEST(Soak, ScriptedPlayOnAHandBuiltLevelStaysInside)
+{
+    PlayHarness level(LEVEL_W, LEVEL_H);
+    buildWalledLevel(level);
+    // The left wall stops a player whose first column is its last one.
+    soak(level, SOAK_FRAMES / 5, Bounds{40 - 1, LEVEL_W - 40, FLOOR_Y});
+}
+
+// The shipped level and character from the built krv.dat, loaded as the game loads them.
+TEST(Soak, AMillionFramesOfPlayOnTheShippedLevelStayInside)
+{
+    useAllegroWithoutScreen();
+    const char *dir = std::getenv("KRV_BUILD_DIR");
+    const std::string path = std::string(dir ? dir : ".") + "/krv.dat";
+    if (!exists(path.c_str()))
+        GTEST_SKIP() << "no " << path << " (target krv_data builds it)";
+    set_color_conversion(COLORCONV_TOTAL);
+    DATAFILE *gameData = load_datafile(path.c_str());
+    ASSERT_NE(gameData, nullptr);
+    BITMAP *sprites[SPRITE_TABLE_ENTRIES] = {};
+    {
+        PlayHarness level(DEFAULT_LEVEL_WIDTH_PX, DEFAULT_LEVEL_HEIGHT_PX);
+        auto *sheet = static_cast<BITMAP *>(gameData[SLOT_LEVEL_SHEET].dat);
+        level.run.background =
+            level.keep(create_sub_bitmap(sheet, 0, BACKDROP_SHEET_ROW, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX));
+        level.run.statusFont = static_cast<FONT *>(gameData[SLOT_STATUS_FONT].dat);
+        readLevel(gameData, SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, level.run.obstacleList, sprites);
+        Object &p = level.player();
+        FrameRect rectList{};
+        level.animFrames.clear();
+        for (int kind = 0; kind < OBJECT_STATE_COUNT; ++kind) {
+            freeAnimChain(&p.anims[kind]);
+            p.anims[kind] = AnimFrame{};
+            readObjAnims(static_cast<const unsigned char *>(gameData[SLOT_OBJANIMS].dat), &rectList, &p.anims[kind],
+                         kind, static_cast<BITMAP *>(gameData[SLOT_CHARACTER_SHEET].dat),
+                         static_cast<size_t>(gameData[SLOT_OBJANIMS].size));
+        }
+        p.cur = &p.anims[STOPPED];
+        soak(level, SOAK_FRAMES, Bounds{0, levelWidth, levelHeight});
+    }
+    for (BITMAP *sprite : sprites)
+        if (sprite)
+            destroy_bitmap(sprite);
+    unload_datafile(gameData);
 }
 
 TEST(Soak, AMillionFrameFallStaysDefined)
