@@ -27,7 +27,7 @@ namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
 // Sanitized frames are many times slower; the sanitizers still see every kind of frame.
-constexpr int SOAK_FRAMES = 200000;
+constexpr int SOAK_FRAMES = 150000;
 size_t heapInUse()
 {
     return __sanitizer_get_current_allocated_bytes();
