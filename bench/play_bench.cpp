@@ -122,6 +122,20 @@ void BM_FrameShippedLike(benchmark::State &state)
 }
 BENCHMARK(BM_FrameShippedLike)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
+// The shipped level and character, when krv.dat has been built beside the benchmark.
+void BM_FrameShippedLevel(benchmark::State &state)
+{
+    static DATAFILE *gameData = loadBuiltGameData();
+    if (!gameData) {
+        state.SkipWithError("no krv.dat (build target krv_data, run from the build folder)");
+        return;
+    }
+    PlayHarness level(DEFAULT_LEVEL_WIDTH_PX, DEFAULT_LEVEL_HEIGHT_PX);
+    level.useGameData(gameData);
+    playFrames(state, level);
+}
+BENCHMARK(BM_FrameShippedLevel)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
 void BM_FrameGenerated(benchmark::State &state)
 {
     auto level = generatedLevel(static_cast<int>(state.range(0)));

@@ -1,13 +1,9 @@
 // Long runs: a million frames of scripted play on a walled level, and a million-frame
 // fall past every obstacle. Both must stay defined and allocate nothing per frame.
-#include "data/anim_reader.h"
 #include "data/level_reader.h"
-#include "data/slots.h"
-#include "play/anim_playback.h"
 #include "play/frame_draw.h"
 #include "play/play_bounds.h"
 #include "play/player.h"
-#include "support/allegro_env.h"
 #include "support/play_harness.h"
 
 #include <gtest/gtest.h>
@@ -53,9 +49,6 @@ int steps(int column, int, int)
 {
     return (column / 40) % 2 == 0 ? 0 : 12;
 }
-
-constexpr int SPRITE_TABLE_ENTRIES = 256;
-constexpr int BACKDROP_SHEET_ROW = 202;
 
 // Floor and end walls keep the player in; blocks, a ramp, steps and a shelf in between.
 void buildWalledLevel(PlayHarness &level)
@@ -138,38 +131,14 @@ TEST(Soak, ScriptedPlayOnAHandBuiltLevelStaysInside)
 // The shipped level and character from the built krv.dat, loaded as the game loads them.
 TEST(Soak, AMillionFramesOfPlayOnTheShippedLevelStayInside)
 {
-    useAllegroWithoutScreen();
-    const char *dir = std::getenv("KRV_BUILD_DIR");
-    const std::string path = std::string(dir ? dir : ".") + "/krv.dat";
-    if (!exists(path.c_str()))
-        GTEST_SKIP() << "no " << path << " (target krv_data builds it)";
-    set_color_conversion(COLORCONV_TOTAL);
-    DATAFILE *gameData = load_datafile(path.c_str());
-    ASSERT_NE(gameData, nullptr);
-    BITMAP *sprites[SPRITE_TABLE_ENTRIES] = {};
+    DATAFILE *gameData = loadBuiltGameData();
+    if (!gameData)
+        GTEST_SKIP() << "no krv.dat in the build folder (target krv_data builds it)";
     {
         PlayHarness level(DEFAULT_LEVEL_WIDTH_PX, DEFAULT_LEVEL_HEIGHT_PX);
-        auto *sheet = static_cast<BITMAP *>(gameData[SLOT_LEVEL_SHEET].dat);
-        level.run.background =
-            level.keep(create_sub_bitmap(sheet, 0, BACKDROP_SHEET_ROW, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX));
-        level.run.statusFont = static_cast<FONT *>(gameData[SLOT_STATUS_FONT].dat);
-        readLevel(gameData, SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, level.run.obstacleList, sprites);
-        Object &p = level.player();
-        FrameRect rectList{};
-        level.animFrames.clear();
-        for (int kind = 0; kind < OBJECT_STATE_COUNT; ++kind) {
-            freeAnimChain(&p.anims[kind]);
-            p.anims[kind] = AnimFrame{};
-            readObjAnims(static_cast<const unsigned char *>(gameData[SLOT_OBJANIMS].dat), &rectList, &p.anims[kind],
-                         kind, static_cast<BITMAP *>(gameData[SLOT_CHARACTER_SHEET].dat),
-                         static_cast<size_t>(gameData[SLOT_OBJANIMS].size));
-        }
-        p.cur = &p.anims[STOPPED];
+        level.useGameData(gameData);
         soak(level, SOAK_FRAMES, Bounds{0, levelWidth, levelHeight});
     }
-    for (BITMAP *sprite : sprites)
-        if (sprite)
-            destroy_bitmap(sprite);
     unload_datafile(gameData);
 }
 

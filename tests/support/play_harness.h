@@ -57,12 +57,19 @@ struct PlayHarness {
     Object *addBlock(int x, int y, int w, int h);
     // Solid from row surface(c) down in column c.
     Object *addShape(int x, int y, int w, int h, int (*surface)(int column, int width, int height));
+    // The level, the character, the backdrop and the status font of a loaded krv.dat, set
+    // up as the game does it. The datafile must outlive the harness.
+    void useGameData(DATAFILE *gameData);
     FrameRecord frame(FrameKeys keys);
     // Runs frames with `keys` and gives the record of each.
     std::vector<FrameRecord> runFrames(int count, FrameKeys keys);
     // No keys until the player stands still on the ground.
     void settle();
 };
+
+// The built krv.dat ($KRV_BUILD_DIR, else the current folder), loaded as the game loads
+// it; null when there is none.
+DATAFILE *loadBuiltGameData();
 
 // A w x h picture of one colour.
 BITMAP *makeFilledPicture(int w, int h, int colour);
