@@ -1,6 +1,8 @@
 #!/bin/bash
 # What the game plays, captured through ALSA's file plugin: the splash jingle starts
-# while the splash is up, and the level music plays in the level.
+# while the splash is up, and the level music plays in the level. With
+# KRV_E2E_LAYOUT=installed it also shows that an installed game, started from another
+# folder, finds krv.dat and its patch set in share/korvale.
 source "$(dirname "$0")/e2e_lib.sh"
 LEVEL_LISTEN_S=3
 SPLASH_FADE_AND_HOLD_MS=6460   # jingle start to title wait: hold 4 s, two fades of 86 retraces

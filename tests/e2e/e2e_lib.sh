@@ -58,25 +58,40 @@ start_display() {
     wait_until 10 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb $DISPLAY did not start"
 }
 
-# The executable, krv.dat, the patch set and a configuration that keeps time on the null device.
+# The executable, krv.dat, the patch set and a configuration that keeps time on the null
+# device. KRV_E2E_LAYOUT=installed lays them out as an installed game (bin/ and
+# share/korvale/ under a prefix) and runs it from an unrelated folder.
+GAME_DIR="$SCRATCH"
+GAME_EXE=./korvale
+GAME_DATA="$SCRATCH/krv.dat"
 prepare_scratch() {
+    local exe_dir="$SCRATCH" data_dir="$SCRATCH"
+    if [ "${KRV_E2E_LAYOUT:-}" == installed ]; then
+        exe_dir="$SCRATCH/prefix/bin"
+        data_dir="$SCRATCH/prefix/share/korvale"
+        GAME_DIR="$SCRATCH/elsewhere"
+        GAME_EXE="$exe_dir/korvale"
+        GAME_DATA="$data_dir/krv.dat"
+        mkdir -p "$exe_dir" "$data_dir" "$GAME_DIR"
+    fi
     for f in korvale krv.dat patches.dat; do
         [ -e "$KRV_BUILD_DIR/$f" ] || fail "$KRV_BUILD_DIR/$f is missing: build the game and its data first"
-        cp "$KRV_BUILD_DIR/$f" "$SCRATCH/"
     done
+    cp "$KRV_BUILD_DIR/korvale" "$exe_dir/"
+    cp "$KRV_BUILD_DIR/krv.dat" "$KRV_BUILD_DIR/patches.dat" "$data_dir/"
     # The null device has no clock: fragments of rate / 100 keep the capture in real time.
     if [ -e "$KRV_BUILD_DIR/allegro.cfg" ]; then
         awk '{ print } /^\[sound\]/ { print "alsa_fragsize = 441"; done = 1 }
-             END { if (!done) print "[sound]\nalsa_fragsize = 441" }' "$KRV_BUILD_DIR/allegro.cfg" >"$SCRATCH/allegro.cfg"
+             END { if (!done) print "[sound]\nalsa_fragsize = 441" }' "$KRV_BUILD_DIR/allegro.cfg" >"$exe_dir/allegro.cfg"
     else
-        printf '[sound]\nalsa_fragsize = 441\n' >"$SCRATCH/allegro.cfg"
+        printf '[sound]\nalsa_fragsize = 441\n' >"$exe_dir/allegro.cfg"
     fi
 }
 
 # launch_game: starts the game in the scratch folder, standard output and error to files.
 launch_game() {
     prepare_scratch
-    ( cd "$SCRATCH" && exec timeout -k 2 "$GAME_TIMEOUT_S" ./korvale >"$SCRATCH/out" 2>"$SCRATCH/err" </dev/null ) &
+    ( cd "$GAME_DIR" && exec timeout -k 2 "$GAME_TIMEOUT_S" "$GAME_EXE" >"$SCRATCH/out" 2>"$SCRATCH/err" </dev/null ) &
     GAME_PID=$!
     GAME_START_MS=$(now_ms)
 }
@@ -109,7 +124,7 @@ title_shown() {
 }
 
 level_shown() {
-    shot "$SCRATCH/poll.bmp" && "$KRV_SHOT_CHECK" level "$SCRATCH/krv.dat" "$SCRATCH/poll.bmp" 2>"$SCRATCH/level-check.txt"
+    shot "$SCRATCH/poll.bmp" && "$KRV_SHOT_CHECK" level "$GAME_DATA" "$SCRATCH/poll.bmp" 2>"$SCRATCH/level-check.txt"
 }
 
 # From start to the title screen's wait for ENTER or ESC: splash, jingle and both fades.
