@@ -10,11 +10,16 @@ packages=(
   liballegro4-dev
   # instruments for the MIDI music, packed into patches.dat by the build
   freepats
+  # the pictures and fonts of krv.dat: generator scripts and the typeface they render
+  python3 fonts-dejavu-core
+  # the tunes: abc2midi compiles the ABC sources, midicsv/csvmidi trim the loop end
+  abcmidi midicsv
   # unit tests and benchmarks
   libgtest-dev googletest libbenchmark-dev
   # fuzzing and LeakSanitizer (clang's runtime)
   clang libclang-rt-14-dev
-  # window tests: virtual display, key events, screenshots, audio checks
+  # window tests: virtual display, key events, screenshots, audio checks;
+  # sox also synthesises the splash jingle
   xvfb xdotool x11-apps imagemagick sox
   # leak checks of the whole game
   valgrind
