@@ -189,6 +189,7 @@ void makeDatafile(const std::string &folder, const std::vector<std::pair<int, in
 
 TEST(LoadGameData, EndsWith21NamingTheFileWhenItIsNotADatafile)
 {
+    useAllegroWithoutScreen();
     TempFolder folder;
     const std::string path = folder.path + "/krv.dat";
     FILE *garbage = fopen(path.c_str(), "wb");
