@@ -92,7 +92,11 @@ INSTANTIATE_TEST_SUITE_P(BothWays, CameraLead,
                          // Let go at 160 the speed passes 158, 156; at 161 it passes 159, 157, 155.
                          ::testing::Values(LeadCase{RIGHT_KEY, 144, 160, -140, 20}, LeadCase{RIGHT_KEY, 144, 162, -140, 20},
                                            LeadCase{LEFT_KEY, 15000, 160, 140, 300},
-                                           LeadCase{LEFT_KEY, 15000, 162, 140, 300}));
+                                           LeadCase{LEFT_KEY, 15000, 162, 140, 300}),
+                         [](const ::testing::TestParamInfo<LeadCase> &info) {
+                             return std::string(info.param.keys.right ? "Right" : "Left") + "Held" +
+                                    std::to_string(info.param.heldFrames);
+                         });
 
 TEST(CameraLead, StoppingLeftOfTheScreenMiddleDropsTheLeadAtOnce)
 {
