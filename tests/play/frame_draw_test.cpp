@@ -93,9 +93,9 @@ INSTANTIATE_TEST_SUITE_P(BothWays, CameraLead,
                          ::testing::Values(LeadCase{RIGHT_KEY, 144, 160, -140, 20}, LeadCase{RIGHT_KEY, 144, 162, -140, 20},
                                            LeadCase{LEFT_KEY, 15000, 160, 140, 300},
                                            LeadCase{LEFT_KEY, 15000, 162, 140, 300}),
-                         [](const ::testing::TestParamInfo<LeadCase> &info) {
-                             return std::string(info.param.keys.right ? "Right" : "Left") + "Held" +
-                                    std::to_string(info.param.heldFrames);
+                         [](const ::testing::TestParamInfo<LeadCase> &param) {
+                             return std::string(param.param.keys.right ? "Right" : "Left") + "Held" +
+                                    std::to_string(param.param.heldFrames);
                          });
 
 TEST(CameraLead, StoppingLeftOfTheScreenMiddleDropsTheLeadAtOnce)
