@@ -9,7 +9,7 @@ upper left), one dark outline colour and the ramps below.
 
 The palette is the sheet's most used colours, for the PALETTE object of the level.
 
-usage: level_sheet.py <sprites.txt> <assets/level dir> <sheet.bmp> <palette.bmp>
+usage: level_sheet.py <sprites.txt> <sheet.bmp> <palette.bmp>
 """
 import math
 import sys
@@ -260,7 +260,7 @@ def palette_of(img):
 
 
 def main():
-    sprites_txt, _level_dir, sheet_out, palette_out = sys.argv[1:5]
+    sprites_txt, sheet_out, palette_out = sys.argv[1:4]
     img = Image(SHEET_W, SHEET_H)
     backdrop(img, BACKDROP_X, BACKDROP_Y, BACKDROP_W, BACKDROP_H)
     for painter, params, x, y, w, h in read_sprites(sprites_txt):
