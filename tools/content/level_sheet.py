@@ -29,6 +29,7 @@ GRASS = [(0.0, (24, 84, 28)), (0.4, (48, 140, 36)), (0.75, (100, 190, 50)), (1.0
 STONE = [(0.0, (46, 46, 62)), (0.35, (84, 86, 104)), (0.7, (124, 126, 144)), (1.0, (184, 186, 198))]
 WOOD = [(0.0, (70, 36, 16)), (0.4, (130, 76, 32)), (0.8, (184, 120, 56)), (1.0, (220, 170, 96))]
 MOSS = (70, 150, 50)
+FLOWERS = [(250, 230, 90), (240, 240, 240), (230, 90, 80)]
 
 
 def earth_colour(x, y):
@@ -66,6 +67,9 @@ def paint_ground(img, x0, y0, w, h, surface, tx, ty):
                 c = ramp(GRASS, 1.0)
             elif d < 5:
                 c = ramp(GRASS, 0.75 - 0.1 * d + 0.2 * dither(x, y))
+                flower = hash2(x + tx, ty // 16, 33)
+                if d == 2 and flower > 0.9:
+                    c = FLOWERS[int(flower * 1000) % len(FLOWERS)]
             elif d < 7 + blade:
                 c = ramp(GRASS, 0.15)
             elif d < 8 + blade:
@@ -190,6 +194,16 @@ def ledge(img, x0, y0, w, h):
             img.put(x0 + x, y0 + y, c)
 
 
+def forest_edge(x, base):
+    """The top of a row of firs: each a steep triangle, every 6 px, of its own height."""
+    top = base
+    for cx in range(x // 6 * 6 - 18, x + 19, 6):
+        jitter = int(hash2(cx, 1, 98) * 4)
+        height = 8 + int(hash2(cx, 2, 99) * 12)
+        top = min(top, base - height + 2 * abs(x - (cx + jitter)))
+    return top
+
+
 def backdrop(img, x0, y0, w, h):
     """Sky, far mountains, hills and a forest edge: cool, soft and lower in contrast
     than the sprites, so the foreground stays the thing the eye follows."""
@@ -203,7 +217,7 @@ def backdrop(img, x0, y0, w, h):
     for x in range(w):
         far = skyline(x, 112, [(14, 37, 0.5), (7, 13, 1.0)], 91, 14)
         mid = skyline(x, 138, [(9, 29, 2.0), (4, 11, 0.3)], 92, 10)
-        trees = skyline(x, 166, [(4, 17, 1.3)], 93, 10) - (5 if hash2(x // 3, 0, 94) > 0.5 else 0)
+        trees = forest_edge(x, skyline(x, 170, [(4, 17, 1.3)], 93, 8))
         near = skyline(x, 196, [(10, 41, 0.7), (5, 19, 2.4)], 95, 6)
         for y in range(h):
             t = y / horizon
@@ -214,7 +228,8 @@ def backdrop(img, x0, y0, w, h):
                 c = mix(c, (236, 240, 250) if cloud > 0.66 else (200, 210, 236), k)
             if y >= far:
                 snow = y < far + 4 and far < 108
-                c = (214, 222, 240) if snow else mix((120, 128, 184), (136, 148, 196), (y - far) / 40)
+                shade = (y - far) / 40 + (dither(x, y) - 0.5) * 0.5
+                c = (214, 222, 240) if snow else mix((120, 128, 184), (140, 152, 200), shade)
             if y >= mid:
                 c = mix((92, 120, 160), (80, 108, 148), (y - mid) / 30 + 0.3 * dither(x, y))
             if y >= trees:
