@@ -278,10 +278,16 @@ def main():
     sprites_txt, sheet_out, palette_out = sys.argv[1:4]
     img = Image(SHEET_W, SHEET_H)
     backdrop(img, BACKDROP_X, BACKDROP_Y, BACKDROP_W, BACKDROP_H)
+    placed = []
     for painter, params, x, y, w, h in read_sprites(sprites_txt):
         on_backdrop = x < BACKDROP_X + BACKDROP_W and y + h > BACKDROP_Y
         if on_backdrop or x + w > SHEET_W or y + h > SHEET_H:
             raise SystemExit("%s: sprite at (%d, %d) leaves the sprite area" % (sprites_txt, x, y))
+        for px, py, pw, ph in placed:
+            if x < px + pw and px < x + w and y < py + ph and py < y + h:
+                raise SystemExit("%s: sprite at (%d, %d) overlaps the one at (%d, %d)"
+                                 % (sprites_txt, x, y, px, py))
+        placed.append((x, y, w, h))
         PAINTERS[painter](img, x, y, w, h, **params)
     snap15(img)
     write_bmp24(img, sheet_out)
