@@ -10,6 +10,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -139,26 +140,41 @@ TEST_F(LevelCheck, LevelEdgesAreClosedFromTopToBottom)
             ASSERT_TRUE(world.at(x, y)) << "edge column " << x << " is open at row " << y;
 }
 
-// A ledge is something with air under it. Its top must be less than a jump above some
-// ground or ledge under it or beside it, or the player could never stand on it.
+// A ledge is something with air under it. Starting from the ground, a top is reached
+// when it is less than a jump above a reached top, or anywhere below one, no more than
+// LEDGE_REACH_ACROSS_PX beside it. Every ledge must be reached, or no one can stand on it.
 TEST_F(LevelCheck, EveryLedgeIsWithinJumpReach)
 {
     LevelWorld world;
-    int ledges = 0;
+    struct Top { const Object *o; bool ledge; bool reached; };
+    std::vector<Top> tops;
     for (const Object *o = world.sentinel->next; o; o = o->next) {
         const int mid = o->x + o->w / 2;
-        const int below = o->y + o->h;
-        if (below >= world.h || world.at(mid, below))
-            continue;  // it stands on something: ground, a stack or a wall
-        ++ledges;
-        bool reachable = false;
-        for (int x = o->x - LEDGE_REACH_ACROSS_PX; x < o->x + o->w + LEDGE_REACH_ACROSS_PX && !reachable; ++x)
-            for (int y = o->y + 1; y < o->y + JUMP_RISE_PX && !reachable; ++y) {
-                const bool insideLedge = x >= o->x && x < o->x + o->w && y < below;
-                reachable = !insideLedge && world.at(x, y) && !world.at(x, y - 1);
-            }
-        EXPECT_TRUE(reachable) << "ledge at (" << o->x << ", " << o->y << ") is out of reach";
+        if (world.at(mid, o->y - 1) || !world.at(mid, o->y))
+            continue;  // covered by something else, or no floor at its middle
+        const bool ground = o->y == world.groundTop(mid);
+        const bool ledge = o->y + o->h < world.h && !world.at(mid, o->y + o->h);
+        tops.push_back({o, ledge, ground});
     }
+    auto gap = [](const Object *a, const Object *b) {
+        return std::max({0, b->x - (a->x + a->w), a->x - (b->x + b->w)});
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (Top &b : tops)
+            for (const Top &a : tops)
+                if (!b.reached && a.reached && gap(a.o, b.o) <= LEDGE_REACH_ACROSS_PX &&
+                    b.o->y > a.o->y - JUMP_RISE_PX) {
+                    b.reached = true;
+                    grew = true;
+                }
+    }
+    int ledges = 0;
+    for (const Top &t : tops)
+        if (t.ledge) {
+            ++ledges;
+            EXPECT_TRUE(t.reached) << "ledge at (" << t.o->x << ", " << t.o->y << ") is out of reach";
+        }
     EXPECT_GE(ledges, 4);
 }
 
