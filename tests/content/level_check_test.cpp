@@ -27,6 +27,9 @@ constexpr int SPEED_DIVISOR = 12;
 constexpr int CROSSING_FRAME_LIMIT = 6000;
 constexpr int STUCK_FRAME_LIMIT = 400;
 constexpr int JUMP_HOLD_FRAMES = 30;
+constexpr int WALL_MARGIN_PX = 11;   // a wall must rise this much beyond a jump to hold
+constexpr int APPROACH_PX = 64;      // start this far from a pillar, on the ground beside it
+constexpr int WALL_PUSH_FRAMES = 400;
 
 DATAFILE *levelData()
 {
@@ -221,6 +224,48 @@ TEST_F(LevelCheck, PlayerLandsAtTheStartAndCrossesTheLevel)
     for (BITMAP *b : sprites)
         if (b)
             destroy_bitmap(b);
+}
+
+// Stone pillars stand on the ground, taller than a jump: walking into one from the left
+// stops the player at its left edge, and from the right no amount of jumping gets past it.
+TEST_F(LevelCheck, PillarsStopThePlayerFromBothSides)
+{
+    struct Pillar { int left, right, ground; };
+    std::vector<Pillar> pillars;
+    {
+        LevelWorld world;
+        for (const Object *o = world.sentinel->next; o; o = o->next) {
+            const int foot = o->y + o->h;
+            const bool inside = o->x > 0 && o->x + o->w < world.w;
+            if (inside && o->h > JUMP_RISE_PX + WALL_MARGIN_PX && world.at(o->x + o->w / 2, foot) &&
+                world.groundTop(o->x - 1) == foot && world.groundTop(o->x + o->w) == foot)
+                pillars.push_back({o->x, o->x + o->w, foot});
+        }
+    }
+    ASSERT_GE(pillars.size(), 2u);
+    for (const auto &[left, right, ground] : pillars) {
+        for (bool fromLeft : {true, false}) {
+            PlayHarness harness(DEFAULT_LEVEL_WIDTH_PX, DEFAULT_LEVEL_HEIGHT_PX);
+            BITMAP *sprites[256] = {};
+            readLevel(levelData(), SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL,
+                      harness.run.obstacleList, sprites);
+            Object &p = harness.player();
+            p.x = fromLeft ? left - APPROACH_PX - p.w : right + APPROACH_PX;
+            p.y = ground - p.h;  // on the ground, under any ledge there
+            harness.settle();
+            for (int f = 0; f < WALL_PUSH_FRAMES; ++f) {
+                const bool jump = !fromLeft && p.vy == 0;
+                harness.frame({fromLeft, !fromLeft, jump});
+                if (fromLeft)
+                    ASSERT_LE(p.x + p.w, left) << "walked into the pillar at " << left;
+                else
+                    ASSERT_GE(p.x, right - 1) << "got past the pillar at " << left << " from the right";
+            }
+            for (BITMAP *b : sprites)
+                if (b)
+                    destroy_bitmap(b);
+        }
+    }
 }
 
 } // namespace
