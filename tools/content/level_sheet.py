@@ -18,7 +18,7 @@ from collections import Counter
 from art import dither, fractal, hash2, mix, ramp
 from bmpfile import MASK, Image, snap15, write_bmp24, write_bmp8
 
-SHEET_W, SHEET_H = 640, 442
+SHEET_W, SHEET_H = 1024, 442
 BACKDROP_X, BACKDROP_Y, BACKDROP_W, BACKDROP_H = 0, 202, 320, 240
 TEXTURE_PERIOD_Y = 64   # earth repeats every 64 rows, so stacked pieces join without a seam
 TEXTURE_PERIOD_X = 64   # and every two columns: even and odd columns use the two halves
@@ -79,8 +79,32 @@ def paint_ground(img, x0, y0, w, h, surface, tx, ty):
             img.put(x0 + x, y0 + y, c)
 
 
-def ground(img, x0, y0, w, h, tx=0, ty=0):
+def cliff_face(img, x0, y0, w, h, edge, top=0):
+    """Shades the exposed side of a piece that stands above its neighbour: an outline on
+    the edge, the earth beside it lit on a face to the left and shaded on one to the right,
+    and the grass hanging a few rows over the lip."""
+    if edge is None:
+        return
+    outer, inner, toward = (0, 1, 1) if edge == "left" else (w - 1, w - 2, -1)
+    for y in range(top, h):
+        img.put(x0 + outer, y0 + y, OUTLINE)
+        for k in range(3):
+            x = inner + toward * k
+            c = img.get(x0 + x, y0 + y)
+            img.put(x0 + x, y0 + y, mix(c, (210, 160, 100) if edge == "left" else (30, 16, 10),
+                                        0.35 - 0.1 * k))
+    if top == 0:
+        return
+    for k, depth in enumerate((9, 7, 4)):      # the grass lip, longest at the edge
+        x = inner + toward * k
+        for y in range(top, top + depth):
+            img.put(x0 + x, y0 + y, ramp(GRASS, 0.45 - 0.04 * (y - top)))
+        img.put(x0 + x, y0 + top + depth, OUTLINE)
+
+
+def ground(img, x0, y0, w, h, tx=0, ty=0, edge=None):
     paint_ground(img, x0, y0, w, h, lambda x: 0, tx, ty)
+    cliff_face(img, x0, y0, w, h, edge, top=1)
 
 
 def slope_up(img, x0, y0, w, h, tx=0, ty=0):
@@ -91,10 +115,11 @@ def slope_down(img, x0, y0, w, h, tx=0, ty=0):
     paint_ground(img, x0, y0, w, h, lambda x: x // 2, tx, ty)
 
 
-def earth(img, x0, y0, w, h, tx=0, ty=0):
+def earth(img, x0, y0, w, h, tx=0, ty=0, edge=None):
     for y in range(h):
         for x in range(w):
             img.put(x0 + x, y0 + y, earth_colour(x + tx, y + ty))
+    cliff_face(img, x0, y0, w, h, edge)
 
 
 def bevel(x, y, w, h, t_mid, ramp_stops, edge=1):
@@ -263,7 +288,8 @@ def painter_of(comment):
     """The painter's name and its name=number settings from a sprite line's comment."""
     words = comment.split()
     params = dict(w.split("=", 1) for w in words[1:] if "=" in w)
-    return (words[0] if words else ""), {k: int(v) for k, v in params.items()}
+    return (words[0] if words else ""), {k: int(v) if v.lstrip("-").isdigit() else v
+                                         for k, v in params.items()}
 
 
 def palette_of(img):
