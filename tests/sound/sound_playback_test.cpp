@@ -17,8 +17,8 @@
 #include <iostream>
 #include <iterator>
 #include <string>
+#include <poll.h>
 #include <sys/prctl.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
@@ -32,7 +32,6 @@ extern "C" const char *__lsan_default_suppressions() { return "leak:play_midi\nl
 namespace {
 
 constexpr const char *CAPTURE_DISPLAY = ":44";
-constexpr const char *CAPTURE_DISPLAY_SOCKET = "/tmp/.X11-unix/X44";
 constexpr int DISPLAY_START_TIMEOUT_MS = 5000;
 constexpr unsigned TEST_TIME_LIMIT_S = 120;
 constexpr int FULL_SCALE = 32767;
@@ -134,22 +133,29 @@ double firstGapAt(const Recording &rec)
     return -1.0;
 }
 
+// Starts Xvfb and waits until it accepts clients: it writes its display
+// number to the pipe once it listens, and the pipe closes if it gives up.
 pid_t startDisplay()
 {
+    int ready[2];
+    if (pipe(ready) != 0)
+        return -1;
     const pid_t pid = fork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
+        close(ready[0]);
+        const std::string fd = std::to_string(ready[1]);
         execlp("Xvfb", "Xvfb", CAPTURE_DISPLAY, "-screen", "0", "320x240x24", "-nolisten", "tcp",
-               static_cast<char *>(nullptr));
+               "-displayfd", fd.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
-    struct stat socketInfo;
-    for (int waitedMs = 0; waitedMs < DISPLAY_START_TIMEOUT_MS; waitedMs += 50) {
-        if (stat(CAPTURE_DISPLAY_SOCKET, &socketInfo) == 0)
-            return pid;
-        usleep(50 * 1000);
-    }
-    return -1;
+    close(ready[1]);
+    pollfd wait = {ready[0], POLLIN, 0};
+    char answer[16] = {};
+    const bool listening = pid > 0 && poll(&wait, 1, DISPLAY_START_TIMEOUT_MS) == 1 &&
+                           read(ready[0], answer, sizeof answer - 1) > 0;
+    close(ready[0]);
+    return listening ? pid : -1;
 }
 
 // Records everything Allegro plays while `play` runs into `name`.wav.
