@@ -10,6 +10,8 @@ packages=(
   liballegro4-dev
   # instruments for the MIDI music, packed into patches.dat by the build
   freepats
+  # the pictures and fonts of krv.dat: generator scripts and the typeface they render
+  python3 fonts-dejavu-core
   # the tunes: abc2midi compiles the ABC sources, midicsv/csvmidi trim the loop end
   abcmidi midicsv
   # unit tests and benchmarks

@@ -1,10 +1,20 @@
 #pragma once
 // How the record readers end the process on a malformed record.
 
-// Called after the reader has printed its message. The game's handler is exit();
-// tests and fuzzers install one that does not return by unwinding instead, so that
-// a bad record can be tried without killing the process.
-using DataFailureHandler = void (*)(int exitCode);
+// Whether Allegro is shut down (closing the graphics mode) before the message is
+// printed: the level readers do, the animation reader does not.
+enum LibraryAtFailure { KEEP_LIBRARY, CLOSE_LIBRARY_FIRST };
+
+// Receives the reader's message and exit code once a record has proved malformed, and
+// must not return. The game's handler, exitOnDataFailure, is the default. Tests and
+// fuzzers install one that leaves by throwing instead, so that a bad record can be tried
+// without ending the process.
+using DataFailureHandler = void (*)(const char *message, int exitCode, LibraryAtFailure library);
 extern DataFailureHandler dataFailureHandler;
 
-[[noreturn]] void endWithDataFailure(int exitCode);
+// Shuts the library down if asked, prints `message` on standard output as it is, and
+// exits with `exitCode`.
+[[noreturn]] void exitOnDataFailure(const char *message, int exitCode, LibraryAtFailure library);
+
+// Hands the failure to dataFailureHandler.
+[[noreturn]] void endWithDataFailure(const char *message, int exitCode, LibraryAtFailure library);

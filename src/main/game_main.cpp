@@ -1,16 +1,46 @@
 #include "main/game_main.h"
 
+#include "data/datafile.h"
+#include "main/display_mode.h"
+#include "main/game_data.h"
+#include "main/level.h"
+#include "main/program_exit.h"
+#include "main/retrace.h"
+#include "main/sound_setup.h"
+#include "main/splash.h"
+#include "main/system_report.h"
+#include "main/title.h"
+
 #include <allegro.h>
 
 int runGame()
 {
+    // Without an X display Allegro has no system driver and its devices crash.
     if (allegro_init() != 0)
-        return 1;
+        endProgram(EXIT_NO_DISPLAY, "Korvale X needs an X display, and none could be opened (is DISPLAY set?)\n");
+    if (systemReport())
+        return EXIT_CPU_REFUSED;
+
+    char exeFolder[GAME_PATH_SIZE];
+    executableFolder(exeFolder, sizeof exeFolder);
+    char dataPath[GAME_PATH_SIZE];
+    locateGameData(exeFolder, dataPath);
+
+    install_timer();
+    startRetraceClock();
+    installGameSound(exeFolder);
     install_keyboard();
     set_color_depth(15);
     set_window_title("Korvale X");
-    set_gfx_mode(GFX_AUTODETECT_WINDOWED, 320, 240, 0, 0);
-    while (!key[KEY_ESC])
-        rest(10);
-    return 0;
+    const int fullScreen = openScreen();
+    set_color_conversion(COLORCONV_TOTAL);
+    loadGameData(dataPath);
+
+    showSplash();
+    if (showTitle()) {
+        unload_datafile(gameData);
+        gameData = nullptr;
+        return 0;
+    }
+    return runLevel(fullScreen);
 }

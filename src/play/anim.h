@@ -18,5 +18,8 @@ struct AnimFrame {
     AnimFrame *next;      // null after the last frame
 };
 
+// A frame's `repeats` for a chain that loops without counting passes.
+constexpr int16_t ENDLESS_REPEATS = -1;
+
 // The signature of draw_sprite and draw_sprite_h_flip.
 using DrawSpriteFn = void (*)(BITMAP *dest, BITMAP *sprite, int x, int y);

@@ -1,0 +1,20 @@
+#!/usr/bin/env bash
+# Builds the fuzz targets with clang in build-fuzz/ and runs each for the given number
+# of seconds (default 60). New inputs go to build-fuzz/corpus/<target>/; the seeds in
+# fuzz/corpus/<target>/ are only read. A finding stops the run with a non-zero exit and
+# leaves crash-* in build-fuzz/.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+seconds="${1:-60}"
+
+CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKRV_BUILD_FUZZ=ON \
+  -DKRV_BUILD_TESTS=OFF -DKRV_BUILD_DATA=OFF >/dev/null
+cmake --build build-fuzz -j6 --target fuzz_level_reader fuzz_anim_reader
+
+for target in level_reader anim_reader; do
+  corpus="build-fuzz/corpus/$target"
+  mkdir -p "$corpus"
+  echo "== fuzz_$target for ${seconds}s"
+  (cd build-fuzz && "fuzz/fuzz_$target" -max_total_time="$seconds" -print_final_stats=1 \
+    -dict=../fuzz/records.dict "corpus/$target" "../fuzz/corpus/$target")
+done

@@ -1,0 +1,135 @@
+#include "data/level_reader.h"
+
+#include "data/data_failure.h"
+#include "data/record_bytes.h"
+#include "play/game_run.h"
+#include "play/object_list.h"
+
+#include <cstdio>
+
+int levelWidth = DEFAULT_LEVEL_WIDTH_PX;
+int levelHeight = DEFAULT_LEVEL_HEIGHT_PX;
+
+namespace {
+
+constexpr size_t LEVEL_UNIT_BYTES = 10;
+constexpr int MISC_LEVEL_SIZE = 1;
+
+// Exit codes, one per failure.
+constexpr int SPRITES_BAD_MAGIC = 1;
+constexpr int SPRITES_BAD_TAG = 2;
+constexpr int LEVEL_BAD_MAGIC = 3;
+constexpr int LEVEL_BAD_TAG = 4;
+constexpr int LEVEL_NO_OBSTACLES = 5;
+constexpr int LEVEL_BAD_MISC = 6;
+constexpr int RECORD_ENDS_EARLY = 7;
+constexpr int SPRITE_NOT_ON_SHEET = 8;
+constexpr int OBSTACLE_WITHOUT_SPRITE = 9;
+
+[[noreturn]] void fail(int exitCode)
+{
+    endWithDataFailure("Invalid datafile\n", exitCode, CLOSE_LIBRARY_FIRST);
+}
+
+// The failures that show the unit found in place of the expected tag.
+[[noreturn]] void failShowing(const unsigned char *unit, int exitCode)
+{
+    char found[LEVEL_UNIT_BYTES + 1];
+    copyTag(unit, LEVEL_UNIT_BYTES, found);
+    char message[sizeof found + sizeof "\nInvalid datafile\n"];
+    snprintf(message, sizeof message, "%s\nInvalid datafile\n", found);
+    endWithDataFailure(message, exitCode, CLOSE_LIBRARY_FIRST);
+}
+
+const unsigned char *take(RecordCursor *record, size_t n)
+{
+    const unsigned char *at = takeBytes(record, n);
+    if (!at)
+        fail(RECORD_ENDS_EARLY);
+    return at;
+}
+
+const unsigned char *takeUnit(RecordCursor *record)
+{
+    return take(record, LEVEL_UNIT_BYTES);
+}
+
+RecordCursor recordIn(const DATAFILE &entry)
+{
+    return {static_cast<const unsigned char *>(entry.dat), static_cast<size_t>(entry.size), 0};
+}
+
+void checkMagic(RecordCursor *record, int exitCode)
+{
+    if (!matchesTag(take(record, RECORD_MAGIC_BYTES), RECORD_MAGIC_BYTES, RECORD_MAGIC))
+        fail(exitCode);
+    take(record, RECORD_SKIPPED_BYTES);
+}
+
+// Leaves the table entry null when Allegro cannot make the sub-bitmap.
+void cutSprite(const unsigned char *entry, BITMAP *sheet, BITMAP *spriteTable[])
+{
+    const int id = readU16(entry);
+    const int x = readU16(entry + 2);
+    const int y = readU16(entry + 4);
+    const int w = readU16(entry + 6);
+    const int h = readU16(entry + 8);
+    // A sub-bitmap reaching past its parent would let drawing and collision read
+    // outside the sheet's pixels.
+    if (id >= SPRITE_TABLE_SIZE || w == 0 || h == 0 || x + w > sheet->w || y + h > sheet->h)
+        fail(SPRITE_NOT_ON_SHEET);
+    // No obstacle is made yet, so nothing shows the sprite this entry replaces.
+    destroy_bitmap(spriteTable[id]);
+    spriteTable[id] = create_sub_bitmap(sheet, x, y, w, h);
+}
+
+void placeObstacle(const unsigned char *entry, Object *obstacleList, BITMAP *spriteTable[])
+{
+    const int id = readU16(entry);
+    BITMAP *picture = id < SPRITE_TABLE_SIZE ? spriteTable[id] : nullptr;
+    Object *obstacle = picture ? newObstacle(picture, readS32(entry + 2), readS32(entry + 6), 0, 0, id) : nullptr;
+    if (!obstacle)
+        fail(OBSTACLE_WITHOUT_SPRITE);
+    appendObject(obstacleList, obstacle);
+}
+
+void setLevelSize(const unsigned char *entry)
+{
+    if (readU16(entry) != MISC_LEVEL_SIZE)
+        fail(LEVEL_BAD_MISC);
+    levelWidth = readS32(entry + 2);
+    levelHeight = readS32(entry + 6);
+}
+
+}  // namespace
+
+void readLevel(DATAFILE *data, int sheetSlot, int spritesSlot, int levelSlot, Object *obstacleList,
+               BITMAP *spriteTable[])
+{
+    BITMAP *sheet = static_cast<BITMAP *>(data[sheetSlot].dat);
+    RecordCursor sprites = recordIn(data[spritesSlot]);
+    RecordCursor level = recordIn(data[levelSlot]);
+
+    checkMagic(&sprites, SPRITES_BAD_MAGIC);
+    if (!matchesTag(take(&sprites, RECORD_TAG_BYTES), RECORD_TAG_BYTES, "LVLSPRITES"))
+        fail(SPRITES_BAD_TAG);
+    checkMagic(&level, LEVEL_BAD_MAGIC);
+    const unsigned char *levelTag = take(&level, RECORD_TAG_BYTES);
+    if (!matchesTag(levelTag, RECORD_TAG_BYTES, "LEVEL     "))
+        failShowing(levelTag, LEVEL_BAD_TAG);
+    if (!matchesTag(takeUnit(&level), LEVEL_UNIT_BYTES, "OBSTACLES "))
+        fail(LEVEL_NO_OBSTACLES);
+
+    for (const unsigned char *u = takeUnit(&sprites); !matchesTag(u, LEVEL_UNIT_BYTES, "ENDSPRITES");
+         u = takeUnit(&sprites))
+        cutSprite(u, sheet, spriteTable);
+    for (const unsigned char *u = takeUnit(&level); !matchesTag(u, LEVEL_UNIT_BYTES, "ENDOBST   ");
+         u = takeUnit(&level))
+        placeObstacle(u, obstacleList, spriteTable);
+    const unsigned char *miscTag = takeUnit(&level);
+    if (!matchesTag(miscTag, LEVEL_UNIT_BYTES, "MISCSTUFF "))
+        failShowing(miscTag, LEVEL_BAD_MISC);
+    for (const unsigned char *u = takeUnit(&level); !matchesTag(u, LEVEL_UNIT_BYTES, "ENDMISC   ");
+         u = takeUnit(&level))
+        setLevelSize(u);
+}

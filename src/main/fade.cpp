@@ -1,0 +1,32 @@
+#include "main/fade.h"
+
+#include "main/retrace.h"
+
+namespace {
+
+// One retrace per step: the image blended over black at each alpha from `firstAlpha`.
+void fade(BITMAP *image, int firstAlpha, int alphaStep)
+{
+    BITMAP *buffer = create_bitmap(SCREEN_W, SCREEN_H);
+    int alpha = firstAlpha;
+    for (int step = 0; step < FADE_STEP_COUNT; ++step, alpha += alphaStep) {
+        clear_bitmap(buffer);
+        set_trans_blender(0, 0, 0, alpha);
+        draw_trans_sprite(buffer, image, 0, 0);
+        blit(buffer, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+        waitRetrace();
+    }
+    destroy_bitmap(buffer);
+}
+
+} // namespace
+
+void fadeIn(BITMAP *image)
+{
+    fade(image, 0, FADE_ALPHA_STEP);
+}
+
+void fadeOut(BITMAP *image)
+{
+    fade(image, 255, -FADE_ALPHA_STEP);
+}

@@ -1,0 +1,21 @@
+#include "main/game_data.h"
+
+#include "data/datafile.h"
+#include "main/program_exit.h"
+
+void locateGameData(const char *exeFolder, char *path)
+{
+    if (!findGameFile(GAME_DATA_FILE_NAME, exeFolder, path, GAME_PATH_SIZE))
+        endProgram(EXIT_NO_GAME_DATA, "Cannot find %s in the current folder, in %s or in %s/%s\n",
+                   GAME_DATA_FILE_NAME, exeFolder, exeFolder, INSTALLED_DATA_FOLDER);
+}
+
+void loadGameData(const char *path)
+{
+    gameData = load_datafile(path);
+    if (gameData == nullptr)
+        endProgram(EXIT_NO_GAME_DATA, "Cannot read %s: it is not a readable Allegro datafile\n", path);
+    char problem[SLOT_PROBLEM_SIZE];
+    if (findBadSlot(gameData, problem, sizeof problem) >= 0)
+        endProgram(EXIT_BAD_GAME_DATA, "%s is not the game's data: %s\n", path, problem);
+}

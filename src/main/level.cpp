@@ -1,0 +1,102 @@
+#include "main/level.h"
+
+#include "data/anim_reader.h"
+#include "data/datafile.h"
+#include "data/level_reader.h"
+#include "data/slots.h"
+#include "main/display_mode.h"
+#include "main/retrace.h"
+#include "play/anim_playback.h"
+#include "play/frame_draw.h"
+#include "play/game_run.h"
+#include "play/object_list.h"
+#include "play/player.h"
+
+#include <allegro.h>
+#include <cstdlib>
+#include <cstring>
+
+namespace {
+
+constexpr int PLAYER_START_X = 144;
+constexpr int PLAYER_START_Y = 0;
+constexpr int PLAYER_START_W = 32;
+constexpr int PLAYER_START_H = 42;
+
+void setUpPlayer(Object &player)
+{
+    FrameRect rectList;
+    const DATAFILE &record = gameData[SLOT_OBJANIMS];
+    BITMAP *sheet = static_cast<BITMAP *>(gameData[SLOT_CHARACTER_SHEET].dat);
+    for (int kind = STOPPED; kind < OBJECT_STATE_COUNT; ++kind)
+        readObjAnims(static_cast<const unsigned char *>(record.dat), &rectList, &player.anims[kind], kind, sheet,
+                     static_cast<size_t>(record.size));
+    player.cur = &player.anims[STOPPED];
+    player.state = STOPPED;
+    player.x = PLAYER_START_X;
+    player.y = PLAYER_START_Y;
+    player.vx = 0;
+    player.vy = 0;
+    player.w = PLAYER_START_W;
+    player.h = PLAYER_START_H;
+    player.offX = 0;
+    player.offY = 0;
+    player.facingLeft = 0;
+}
+
+void setUpLevel(GameRun &run)
+{
+    BITMAP *sheet = static_cast<BITMAP *>(gameData[SLOT_LEVEL_SHEET].dat);
+    run.background = create_sub_bitmap(sheet, 0, BACKGROUND_TOP_PX, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+    run.obstacleList = static_cast<Object *>(calloc(1, sizeof(Object)));
+    readLevel(gameData, SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, run.obstacleList, run.spriteTable);
+    setUpPlayer(run.player);
+    run.backBuffer = create_bitmap(SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+    memcpy(run.levelPalette, gameData[SLOT_LEVEL_PALETTE].dat, sizeof run.levelPalette);
+    run.levelPalette[0].r = 0;
+    run.levelPalette[0].g = 0;
+    run.levelPalette[0].b = 0;
+    set_palette(run.levelPalette);
+    run.statusFont = static_cast<FONT *>(gameData[SLOT_STATUS_FONT].dat);
+    run.showFrame = showFrameOnScreen;
+    play_midi(static_cast<MIDI *>(gameData[SLOT_LEVEL_MUSIC].dat), TRUE);
+}
+
+void playLevel(GameRun &run)
+{
+    while (!key[KEY_ESC]) {
+        if (key[KEY_ALT] && key[KEY_ENTER])
+            run.fullScreen = switchDisplayMode(run.fullScreen);
+        const int wallRight = updatePlayer(&run.player, run.obstacleList);
+        drawFrame(run, wallRight);
+    }
+}
+
+// Sub-bitmaps go before the datafile that holds their parents.
+void shutDownLevel(GameRun &run)
+{
+    freeObjectList(run.obstacleList);
+    free(run.obstacleList);
+    for (BITMAP *sprite : run.spriteTable) {
+        if (sprite != nullptr)
+            destroy_bitmap(sprite);
+    }
+    destroy_bitmap(run.backBuffer);
+    destroy_bitmap(run.background);
+    for (AnimFrame &head : run.player.anims)
+        freeAnimChain(&head);
+    unload_datafile(gameData);
+    gameData = nullptr;
+}
+
+} // namespace
+
+int runLevel(int fullScreen)
+{
+    GameRun run{};
+    run.fullScreen = fullScreen;
+    setUpLevel(run);
+    playLevel(run);
+    shutDownLevel(run);
+    return 0;
+}

@@ -1,0 +1,12 @@
+#pragma once
+// The program's own exit codes and how it ends on a failure of start-up.
+
+constexpr int EXIT_CPU_REFUSED = 1;
+constexpr int EXIT_NO_DISPLAY = 20;
+constexpr int EXIT_NO_GAME_DATA = 21;       // krv.dat missing or unreadable
+constexpr int EXIT_BAD_GAME_DATA = 22;      // a slot of the wrong type or size
+constexpr int EXIT_NO_GRAPHICS_MODE = 23;
+
+// Closes the library (and with it the window), writes the message to standard
+// error and ends the process with `exitCode`.
+[[noreturn]] void endProgram(int exitCode, const char *format, ...) __attribute__((format(printf, 2, 3)));

@@ -1,0 +1,58 @@
+#include "main/retrace.h"
+
+#include <allegro.h>
+#include <cerrno>
+#include <cstdint>
+#include <ctime>
+
+namespace {
+
+constexpr int64_t NS_PER_S = 1000000000;
+constexpr int64_t RETRACE_PERIOD_NS = NS_PER_S / RETRACE_RATE_HZ;
+// Allegro's timer thread sleeps as long as its shortest timer allows; a fast
+// callback keeps it waking often enough for rest() and the MIDI player to keep time.
+constexpr int TIMER_TICK_RATE_HZ = 280;
+
+int64_t nextRetraceNs;
+
+int64_t monotonicNowNs()
+{
+    timespec now;
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return int64_t{now.tv_sec} * NS_PER_S + now.tv_nsec;
+}
+
+void timerTick()
+{
+}
+
+} // namespace
+
+void startRetraceClock()
+{
+    install_int_ex(timerTick, BPS_TO_TIMER(TIMER_TICK_RATE_HZ));
+    nextRetraceNs = monotonicNowNs();
+}
+
+void waitRetrace()
+{
+    nextRetraceNs += RETRACE_PERIOD_NS;
+    const int64_t nowNs = monotonicNowNs();
+    if (nowNs >= nextRetraceNs) {
+        // A frame ran past its beat (a mode switch, a stall): start the beat again
+        // from now instead of rushing through the missed ones.
+        nextRetraceNs = nowNs;
+        return;
+    }
+    timespec deadline;
+    deadline.tv_sec = static_cast<time_t>(nextRetraceNs / NS_PER_S);
+    deadline.tv_nsec = static_cast<long>(nextRetraceNs % NS_PER_S);
+    while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
+    }
+}
+
+void showFrameOnScreen(BITMAP *frame)
+{
+    waitRetrace();
+    blit(frame, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+}

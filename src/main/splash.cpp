@@ -1,0 +1,30 @@
+#include "main/splash.h"
+
+#include "data/datafile.h"
+#include "data/slots.h"
+#include "main/fade.h"
+#include "play/game_run.h"
+
+#include <allegro.h>
+
+namespace {
+
+constexpr int SAMPLE_FULL_VOLUME = 255;
+constexpr int SAMPLE_PAN_CENTRE = 127;
+constexpr int SAMPLE_OWN_PITCH = 1000;
+
+} // namespace
+
+void showSplash()
+{
+    BITMAP *buffer = create_bitmap(SCREEN_W, SCREEN_H);
+    blit(static_cast<BITMAP *>(gameData[SLOT_SPLASH].dat), buffer, 0, 0, 0, 0, SCREEN_WIDTH_PX,
+         SCREEN_HEIGHT_PX);
+    fadeIn(buffer);
+    // The jingle starts on the finished picture and may play on past the fade-out.
+    play_sample(static_cast<SAMPLE *>(gameData[SLOT_JINGLE].dat), SAMPLE_FULL_VOLUME, SAMPLE_PAN_CENTRE,
+                SAMPLE_OWN_PITCH, FALSE);
+    rest(SPLASH_HOLD_MS);
+    fadeOut(buffer);
+    destroy_bitmap(buffer);
+}

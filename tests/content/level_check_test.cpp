@@ -1,0 +1,210 @@
+// The shipped level, read from the built krv.dat the way the game reads it, against the
+// rules of play: the player lands at its start, cannot fall out of the level or leave it
+// at either side, can reach every ledge with its jump, and can cross the level.
+#include "data/level_reader.h"
+#include "data/slots.h"
+#include "play/object_list.h"
+#include "support/allegro_env.h"
+#include "support/play_harness.h"
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+#include <vector>
+
+namespace {
+
+constexpr int START_X_PX = 144;
+constexpr int START_Y_PX = 0;
+constexpr int JUMP_RISE_PX = 100;          // the feet rise this far above the take-off ground
+constexpr int LEDGE_REACH_ACROSS_PX = 96;  // how far beside a ledge a take-off may stand
+constexpr int GRAVITY_PER_FRAME = 4;       // twelfths of a pixel per frame, per frame
+constexpr int SPEED_DIVISOR = 12;
+constexpr int CROSSING_FRAME_LIMIT = 6000;
+constexpr int STUCK_FRAME_LIMIT = 400;
+constexpr int JUMP_HOLD_FRAMES = 30;
+
+DATAFILE *levelData()
+{
+    static DATAFILE *data = [] {
+        useAllegroWithoutScreen();
+        set_color_conversion(COLORCONV_TOTAL);
+        const char *dir = std::getenv("KRV_BUILD_DIR");
+        return load_datafile((std::string(dir ? dir : ".") + "/krv.dat").c_str());
+    }();
+    return data;
+}
+
+// The obstacles as the game makes them, and which level pixels they make solid.
+struct LevelWorld {
+    Object *sentinel = nullptr;
+    BITMAP *sprites[256] = {};
+    int w = 0;
+    int h = 0;
+    std::vector<uint8_t> solid;  // w x h, row by row
+
+    LevelWorld()
+    {
+        sentinel = static_cast<Object *>(std::calloc(1, sizeof(Object)));
+        readLevel(levelData(), SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, sentinel, sprites);
+        w = levelWidth;
+        h = levelHeight;
+        solid.assign(static_cast<size_t>(w) * h, 0);
+        for (const Object *o = sentinel->next; o; o = o->next) {
+            BITMAP *pic = o->cur->bitmap;
+            for (int r = 0; r < o->h; ++r)
+                for (int c = 0; c < o->w; ++c) {
+                    const int x = o->x + c;
+                    const int y = o->y + r;
+                    const auto px = reinterpret_cast<uint16_t *>(pic->line[r])[c];
+                    if (x >= 0 && x < w && y >= 0 && y < h && px != MASK_COLOR_15)
+                        solid[static_cast<size_t>(y) * w + x] = 1;
+                }
+        }
+    }
+    ~LevelWorld()
+    {
+        freeObjectList(sentinel);
+        std::free(sentinel);
+        for (BITMAP *b : sprites)
+            if (b)
+                destroy_bitmap(b);
+    }
+    LevelWorld(const LevelWorld &) = delete;
+    LevelWorld &operator=(const LevelWorld &) = delete;
+
+    bool at(int x, int y) const { return x >= 0 && x < w && y >= 0 && y < h && solid[static_cast<size_t>(y) * w + x]; }
+    // The top row of the lowest solid run in column x: the ground.
+    int groundTop(int x) const
+    {
+        int y = h - 1;
+        while (y > 0 && at(x, y - 1))
+            --y;
+        return y;
+    }
+};
+
+// How far a player falls in its fastest frame when it drops from the top of the level.
+int fastestFallPx(int levelHeightPx)
+{
+    int vy = 0;
+    int fallen = 0;
+    int step = 0;
+    while (fallen < levelHeightPx) {
+        vy += GRAVITY_PER_FRAME;
+        step = vy / SPEED_DIVISOR;
+        fallen += step;
+    }
+    return step;
+}
+
+class LevelCheck : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_NE(levelData(), nullptr) << "krv.dat did not load"; }
+};
+
+TEST_F(LevelCheck, LevelIsLargeWithObstacles)
+{
+    LevelWorld world;
+    EXPECT_GE(world.w, 4096);
+    EXPECT_GE(world.h, 1536);
+    int count = 0;
+    for (const Object *o = world.sentinel->next; o; o = o->next)
+        ++count;
+    EXPECT_GT(count, 100);
+}
+
+// Every column has ground under the start height that reaches the bottom of the level,
+// thick enough that even the fastest fall lands inside it instead of passing through.
+TEST_F(LevelCheck, NoColumnIsABottomlessPit)
+{
+    LevelWorld world;
+    const int thickness = fastestFallPx(world.h) + 1;
+    for (int x = 0; x < world.w; ++x) {
+        ASSERT_TRUE(world.at(x, world.h - 1)) << "column " << x << " is open at the bottom";
+        ASSERT_GE(world.h - world.groundTop(x), thickness) << "ground too thin at column " << x;
+    }
+}
+
+// The left edge holds the player at x 0 by itself; both edges are also walled with stone
+// from the top of the level to the bottom, so nothing can be jumped over.
+TEST_F(LevelCheck, LevelEdgesAreClosedFromTopToBottom)
+{
+    LevelWorld world;
+    for (int x : {0, world.w - 1})
+        for (int y = 0; y < world.h; ++y)
+            ASSERT_TRUE(world.at(x, y)) << "edge column " << x << " is open at row " << y;
+}
+
+// A ledge is something with air under it. Its top must be less than a jump above some
+// ground or ledge under it or beside it, or the player could never stand on it.
+TEST_F(LevelCheck, EveryLedgeIsWithinJumpReach)
+{
+    LevelWorld world;
+    int ledges = 0;
+    for (const Object *o = world.sentinel->next; o; o = o->next) {
+        const int mid = o->x + o->w / 2;
+        const int below = o->y + o->h;
+        if (below >= world.h || world.at(mid, below))
+            continue;  // it stands on something: ground, a stack or a wall
+        ++ledges;
+        bool reachable = false;
+        for (int x = o->x - LEDGE_REACH_ACROSS_PX; x < o->x + o->w + LEDGE_REACH_ACROSS_PX && !reachable; ++x)
+            for (int y = o->y + 1; y < o->y + JUMP_RISE_PX && !reachable; ++y) {
+                const bool insideLedge = x >= o->x && x < o->x + o->w && y < below;
+                reachable = !insideLedge && world.at(x, y) && !world.at(x, y - 1);
+            }
+        EXPECT_TRUE(reachable) << "ledge at (" << o->x << ", " << o->y << ") is out of reach";
+    }
+    EXPECT_GE(ledges, 4);
+}
+
+// Play it: the player drops from its start onto the ground, then holds RIGHT and jumps
+// whenever a wall stops it. It must land, never fall below the level, never stay stuck,
+// and reach the wall at the right end.
+TEST_F(LevelCheck, PlayerLandsAtTheStartAndCrossesTheLevel)
+{
+    PlayHarness harness(DEFAULT_LEVEL_WIDTH_PX, DEFAULT_LEVEL_HEIGHT_PX);
+    BITMAP *sprites[256] = {};
+    readLevel(levelData(), SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, harness.run.obstacleList, sprites);
+    Object &p = harness.player();
+    ASSERT_EQ(p.x, START_X_PX);
+    ASSERT_EQ(p.y, START_Y_PX);
+
+    harness.settle();
+    {
+        LevelWorld world;
+        EXPECT_EQ(p.vy, 0);
+        EXPECT_EQ(p.y + p.h, world.groundTop(p.x + p.w / 2)) << "the start does not land on the ground";
+    }
+
+    const int goal = levelWidth - 32 - p.w - 16;
+    int bestX = p.x;
+    int sinceProgress = 0;
+    int jumpFrames = 0;
+    int frames = 0;
+    for (; frames < CROSSING_FRAME_LIMIT && p.x < goal; ++frames) {
+        const FrameRecord r = harness.frame({true, false, jumpFrames > 0});
+        jumpFrames = r.wallRight ? JUMP_HOLD_FRAMES : jumpFrames > 0 ? jumpFrames - 1 : 0;
+        ASSERT_LE(p.y + p.h, levelHeight) << "fell out of the level at x " << p.x;
+        if (p.x > bestX) {
+            bestX = p.x;
+            sinceProgress = 0;
+        } else {
+            ASSERT_LT(++sinceProgress, STUCK_FRAME_LIMIT) << "stuck at (" << p.x << ", " << p.y << ")";
+        }
+    }
+    EXPECT_GE(p.x, goal) << "did not cross the level in " << frames << " frames";
+
+    // The right edge wall holds the player.
+    harness.runFrames(200, RIGHT_KEY);
+    EXPECT_LE(p.x + p.w, levelWidth - 32 + 1);
+    for (BITMAP *b : sprites)
+        if (b)
+            destroy_bitmap(b);
+}
+
+} // namespace

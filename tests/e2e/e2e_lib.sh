@@ -1,0 +1,150 @@
+# Shared by the end-to-end scripts: each test has its own Xvfb, runs the game from a
+# scratch folder holding copies of the executable and its files, drives it with real
+# key events and waits for what it expects by polling, always with a deadline.
+set -u
+
+: "${KRV_BUILD_DIR:?set by CTest}"
+: "${KRV_SHOT_CHECK:?set by CTest}"
+E2E_DIR=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+GAME_TIMEOUT_S=${GAME_TIMEOUT_S:-60}
+KEY_HOLD_S=0.06
+ARTIFACTS="$KRV_BUILD_DIR/e2e-artifacts"
+SCRATCH=$(mktemp -d /tmp/krv-e2e-XXXXXX)
+GAME_PID=
+XVFB_PID=
+
+# The game's sound goes to a WAV file instead of a sound card.
+export ALSA_CONFIG_PATH="$E2E_DIR/alsa-capture.conf"
+export KRV_AUDIO_WAV="$SCRATCH/audio.wav"
+# Sanitized builds: report leaks (system libraries' own excepted) and errors with their own codes.
+export ASAN_OPTIONS="detect_leaks=1:exitcode=86"
+export LSAN_OPTIONS="suppressions=$E2E_DIR/lsan.supp:print_suppressions=0"
+export UBSAN_OPTIONS="halt_on_error=1:exitcode=87"
+
+fail() {
+    echo "FAIL: $*" >&2
+    for f in out err; do
+        [ -s "$SCRATCH/$f" ] && { echo "--- game std$f:" >&2; tail -n 40 "$SCRATCH/$f" >&2; }
+    done
+    exit 1
+}
+
+cleanup() {
+    [ -n "$GAME_PID" ] && kill "$GAME_PID" 2>/dev/null
+    [ -n "$XVFB_PID" ] && kill "$XVFB_PID" 2>/dev/null
+    wait 2>/dev/null
+    rm -rf "$SCRATCH"
+}
+trap cleanup EXIT
+
+now_ms() { echo $(( $(date +%s%N) / 1000000 )); }
+
+# wait_until SECONDS COMMAND...: polls COMMAND until it succeeds; fails after SECONDS.
+wait_until() {
+    local end=$(( $(now_ms) + $1 * 1000 ))
+    shift
+    until "$@"; do
+        [ "$(now_ms)" -lt "$end" ] || return 1
+        sleep 0.02
+    done
+}
+
+# start_display N: a 320x240 true-colour X server on :N for this test alone.
+start_display() {
+    [ -e "/tmp/.X11-unix/X$1" ] && fail "display :$1 is taken"
+    export DISPLAY=":$1"
+    Xvfb "$DISPLAY" -screen 0 320x240x24 -nolisten tcp >/dev/null 2>&1 &
+    XVFB_PID=$!
+    wait_until 10 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb $DISPLAY did not start"
+}
+
+# The executable, krv.dat, the patch set and a configuration that keeps time on the null
+# device. KRV_E2E_LAYOUT=installed lays them out as an installed game (bin/ and
+# share/korvale/ under a prefix) and runs it from an unrelated folder.
+GAME_DIR="$SCRATCH"
+GAME_EXE=./korvale
+GAME_DATA="$SCRATCH/krv.dat"
+prepare_scratch() {
+    local exe_dir="$SCRATCH" data_dir="$SCRATCH"
+    if [ "${KRV_E2E_LAYOUT:-}" == installed ]; then
+        exe_dir="$SCRATCH/prefix/bin"
+        data_dir="$SCRATCH/prefix/share/korvale"
+        GAME_DIR="$SCRATCH/elsewhere"
+        GAME_EXE="$exe_dir/korvale"
+        GAME_DATA="$data_dir/krv.dat"
+        mkdir -p "$exe_dir" "$data_dir" "$GAME_DIR"
+    fi
+    for f in korvale krv.dat patches.dat; do
+        [ -e "$KRV_BUILD_DIR/$f" ] || fail "$KRV_BUILD_DIR/$f is missing: build the game and its data first"
+    done
+    cp "$KRV_BUILD_DIR/korvale" "$exe_dir/"
+    cp "$KRV_BUILD_DIR/krv.dat" "$KRV_BUILD_DIR/patches.dat" "$data_dir/"
+    # The null device has no clock: fragments of rate / 100 keep the capture in real time.
+    if [ -e "$KRV_BUILD_DIR/allegro.cfg" ]; then
+        awk '{ print } /^\[sound\]/ { print "alsa_fragsize = 441"; done = 1 }
+             END { if (!done) print "[sound]\nalsa_fragsize = 441" }' "$KRV_BUILD_DIR/allegro.cfg" >"$exe_dir/allegro.cfg"
+    else
+        printf '[sound]\nalsa_fragsize = 441\n' >"$exe_dir/allegro.cfg"
+    fi
+}
+
+# launch_game: starts the game in the scratch folder, standard output and error to files.
+launch_game() {
+    prepare_scratch
+    ( cd "$GAME_DIR" && exec timeout -k 2 "$GAME_TIMEOUT_S" "$GAME_EXE" >"$SCRATCH/out" 2>"$SCRATCH/err" </dev/null ) &
+    GAME_PID=$!
+    GAME_START_MS=$(now_ms)
+}
+
+game_running() {
+    [ -e "/proc/$GAME_PID" ] && ! grep -q ') Z' "/proc/$GAME_PID/stat" 2>/dev/null
+}
+
+game_ended() { ! game_running; }
+
+# wait_for_exit SECONDS: sets GAME_RC, the game's exit code.
+wait_for_exit() {
+    wait_until "$1" game_ended || fail "the game did not end within $1 s"
+    wait "$GAME_PID"
+    GAME_RC=$?
+    GAME_PID=
+}
+
+hold_key() {
+    xdotool keydown "$1" && sleep "$KEY_HOLD_S" && xdotool keyup "$1"
+}
+
+# shot FILE: the whole X screen as a 24-bit BMP.
+shot() {
+    xwd -root -silent | convert xwd:- "bmp3:$1" 2>/dev/null
+}
+
+title_shown() {
+    shot "$SCRATCH/poll.bmp" && "$KRV_SHOT_CHECK" title "$SCRATCH/poll.bmp" 2>/dev/null
+}
+
+level_shown() {
+    shot "$SCRATCH/poll.bmp" && "$KRV_SHOT_CHECK" level "$GAME_DATA" "$SCRATCH/poll.bmp" 2>"$SCRATCH/level-check.txt"
+}
+
+# From start to the title screen's wait for ENTER or ESC: splash, jingle and both fades.
+wait_for_title() {
+    wait_until 20 title_shown || fail "no title screen within 20 s"
+    TITLE_SHOWN_MS=$(now_ms)
+}
+
+wait_for_level() {
+    wait_until 10 level_shown || fail "no level frame within 10 s: $(cat "$SCRATCH/level-check.txt")"
+    LEVEL_SHOWN_MS=$(now_ms)
+}
+
+# Sanitizer reports mean a leak or an invalid access, whatever the exit code says.
+expect_clean_stderr() {
+    if grep -Eq 'AddressSanitizer|LeakSanitizer|runtime error' "$SCRATCH/err"; then
+        fail "sanitizer report on standard error"
+    fi
+}
+
+keep_artifact() {
+    mkdir -p "$ARTIFACTS" && cp "$1" "$ARTIFACTS/$2"
+}

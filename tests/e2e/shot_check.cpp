@@ -1,0 +1,151 @@
+// Checks a screenshot of the game against what krv.dat says it should show.
+//   shot_check title <shot.bmp>            the title screen, faded in, with its prompt
+//   shot_check level <krv.dat> <shot.bmp>  a level frame: backdrop, player, status strip
+// Exit 0 when it matches; otherwise 1 with the reason on standard error.
+#include "data/slots.h"
+
+#include <allegro.h>
+#include <cstdio>
+#include <cstring>
+#include <set>
+
+namespace {
+
+constexpr int SCREEN_W_PX = 320;
+constexpr int SCREEN_H_PX = 240;
+constexpr int STRIP_TOP = 220;
+constexpr int BACKGROUND_TOP = 202;
+constexpr int TITLE_BACKDROP = (8 << 10) | (12 << 5) | 28;
+constexpr int WHITE = 0x7FFF;
+constexpr int BLACK = 0;
+constexpr int STATUS_TEXT = 255;  // the raw 15-bit value the status line is drawn in: blue 31, green 7
+constexpr int MASK = 0x7C1F;
+
+// Colours are compared as 5-bit red, green and blue packed in that order, whatever
+// order the library keeps in its 15-bit pixels.
+int colourKey(int r8, int g8, int b8)
+{
+    return ((r8 >> 3) << 10) | ((g8 >> 3) << 5) | (b8 >> 3);
+}
+
+int shotPixel(BITMAP *shot, int x, int y)
+{
+    const int c = getpixel(shot, x, y);
+    return colourKey(getr24(c), getg24(c), getb24(c));
+}
+
+int sheetPixel(BITMAP *sheet, int x, int y)
+{
+    const int c = getpixel(sheet, x, y);
+    return colourKey(getr15(c), getg15(c), getb15(c));
+}
+
+BITMAP *loadShot(const char *path)
+{
+    set_color_depth(24);
+    set_color_conversion(COLORCONV_NONE);
+    BITMAP *shot = load_bitmap(path, nullptr);
+    if (shot == nullptr || shot->w != SCREEN_W_PX || shot->h != SCREEN_H_PX) {
+        fprintf(stderr, "%s: not a 320x240 screenshot\n", path);
+        return nullptr;
+    }
+    return shot;
+}
+
+int checkTitle(BITMAP *shot)
+{
+    const int backdropPoints[][2] = {{300, 100}, {20, 100}, {160, 18}, {160, 190}};
+    for (const auto &p : backdropPoints) {
+        if (shotPixel(shot, p[0], p[1]) != TITLE_BACKDROP) {
+            fprintf(stderr, "title: (%d,%d) is %04x, not the backdrop\n", p[0], p[1], shotPixel(shot, p[0], p[1]));
+            return 1;
+        }
+    }
+    int prompt = 0;
+    for (int y = 160; y < 176; ++y)
+        for (int x = 100; x < 220; ++x)
+            prompt += shotPixel(shot, x, y) == WHITE;
+    if (prompt < 10) {
+        fprintf(stderr, "title: no prompt (%d white pixels)\n", prompt);
+        return 1;
+    }
+    return 0;
+}
+
+std::set<int> colours(BITMAP *bitmap)
+{
+    std::set<int> found;
+    for (int y = 0; y < bitmap->h; ++y)
+        for (int x = 0; x < bitmap->w; ++x)
+            if (sheetPixel(bitmap, x, y) != MASK)
+                found.insert(sheetPixel(bitmap, x, y));
+    return found;
+}
+
+int checkLevel(const char *dataPath, BITMAP *shot)
+{
+    set_color_depth(15);
+    set_color_conversion(COLORCONV_TOTAL);
+    DATAFILE *data = load_datafile(dataPath);
+    if (data == nullptr) {
+        fprintf(stderr, "%s: cannot load\n", dataPath);
+        return 1;
+    }
+    BITMAP *levelSheet = static_cast<BITMAP *>(data[SLOT_LEVEL_SHEET].dat);
+    BITMAP *characterSheet = static_cast<BITMAP *>(data[SLOT_CHARACTER_SHEET].dat);
+
+    int backdrop = 0;
+    for (int y = 0; y < STRIP_TOP; ++y)
+        for (int x = 0; x < SCREEN_W_PX; ++x)
+            backdrop += shotPixel(shot, x, y) == sheetPixel(levelSheet, x, BACKGROUND_TOP + y);
+
+    // The player is what shows colours of the character sheet that nothing of the level uses.
+    std::set<int> playerOnly = colours(characterSheet);
+    for (int c : colours(levelSheet))
+        playerOnly.erase(c);
+    int player = 0, left = SCREEN_W_PX, right = -1;
+    for (int y = 0; y < STRIP_TOP; ++y)
+        for (int x = 0; x < SCREEN_W_PX; ++x)
+            if (playerOnly.count(shotPixel(shot, x, y))) {
+                ++player;
+                left = x < left ? x : left;
+                right = x > right ? x : right;
+            }
+
+    int black = 0, text = 0;
+    for (int y = STRIP_TOP; y < SCREEN_H_PX; ++y)
+        for (int x = 0; x < SCREEN_W_PX; ++x) {
+            black += shotPixel(shot, x, y) == BLACK;
+            text += shotPixel(shot, x, y) == STATUS_TEXT;
+        }
+    unload_datafile(data);
+
+    const int stripPixels = SCREEN_W_PX * (SCREEN_H_PX - STRIP_TOP);
+    fprintf(stderr, "level: backdrop %d of %d pixels, player %d pixels in columns %d-%d, strip %d black %d text\n",
+            backdrop, SCREEN_W_PX * STRIP_TOP, player, left, right, black, text);
+    if (backdrop * 4 < SCREEN_W_PX * STRIP_TOP)
+        return fputs("level: the backdrop covers less than a quarter of the view\n", stderr), 1;
+    if (player < 20 || left < 96 || right > 224)
+        return fputs("level: no player near the middle of the screen\n", stderr), 1;
+    if (black + text != stripPixels || text < 20)
+        return fputs("level: the status strip is not black with status text\n", stderr), 1;
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    install_allegro(SYSTEM_NONE, &errno, atexit);
+    if (argc == 3 && strcmp(argv[1], "title") == 0) {
+        BITMAP *shot = loadShot(argv[2]);
+        return shot == nullptr ? 1 : checkTitle(shot);
+    }
+    if (argc == 4 && strcmp(argv[1], "level") == 0) {
+        BITMAP *shot = loadShot(argv[3]);
+        return shot == nullptr ? 1 : checkLevel(argv[2], shot);
+    }
+    fputs("usage: shot_check title SHOT | shot_check level KRV.DAT SHOT\n", stderr);
+    return 2;
+}
+END_OF_MAIN()

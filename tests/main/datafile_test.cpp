@@ -1,0 +1,229 @@
+#include "data/datafile.h"
+#include "data/slots.h"
+#include "main/game_data.h"
+#include "main/program_exit.h"
+#include "support/allegro_env.h"
+
+#include <allegro.h>
+#include <cstdio>
+#include <cstdlib>
+#include <gtest/gtest.h>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+// A fresh folder under /tmp, removed with everything in it at the end of the test.
+struct TempFolder {
+    std::string path;
+    TempFolder()
+    {
+        char pattern[] = "/tmp/krv-datafile-XXXXXX";
+        path = mkdtemp(pattern);
+    }
+    ~TempFolder() { EXPECT_EQ(system(("rm -rf '" + path + "'").c_str()), 0); }
+};
+
+void touch(const std::string &path)
+{
+    ASSERT_EQ(system(("mkdir -p \"$(dirname '" + path + "')\" && : > '" + path + "'").c_str()), 0) << path;
+}
+
+// The answer of findGameFile after changing to `cwd`, or "" when it finds nothing.
+std::string found(const std::string &cwd, const std::string &exeFolder)
+{
+    char previous[GAME_PATH_SIZE];
+    EXPECT_NE(getcwd(previous, sizeof previous), nullptr);
+    EXPECT_EQ(chdir(cwd.c_str()), 0);
+    char path[GAME_PATH_SIZE];
+    const int ok = findGameFile(GAME_DATA_FILE_NAME, exeFolder.c_str(), path, sizeof path);
+    EXPECT_EQ(chdir(previous), 0);
+    return ok ? path : "";
+}
+
+TEST(FindGameFile, LooksInTheCurrentFolderThenBesideTheExecutableThenTheInstalledFolder)
+{
+    TempFolder root;
+    const std::string cwd = root.path + "/work";
+    const std::string bin = root.path + "/prefix/bin";
+    const std::string share = root.path + "/prefix/share/korvale";
+    touch(cwd + "/other");
+    touch(bin + "/korvale");
+    EXPECT_EQ(found(cwd, bin), "") << "nowhere yet";
+    touch(share + "/krv.dat");
+    EXPECT_EQ(found(cwd, bin), bin + "/../share/korvale/krv.dat");
+    touch(bin + "/krv.dat");
+    EXPECT_EQ(found(cwd, bin), bin + "/krv.dat");
+    touch(cwd + "/krv.dat");
+    EXPECT_EQ(found(cwd, bin), "./krv.dat");
+}
+
+TEST(FindGameFile, AnswersFalseWhenThePathDoesNotFit)
+{
+    char path[8];
+    EXPECT_EQ(findGameFile("krv.dat", "/usr/local/bin", path, sizeof path), FALSE);
+}
+
+// An in-memory datafile holding the types the game expects, with fitting bitmaps.
+struct FakeDatafile {
+    std::vector<DATAFILE> entries;
+    BITMAP *splash, *sheet, *title, *character;
+    PALETTE palette;
+    unsigned char record[17] = {};
+    FakeDatafile()
+    {
+        useAllegroWithoutScreen();
+        splash = create_bitmap_ex(15, 320, 240);
+        sheet = create_bitmap_ex(15, 320, 442);
+        title = create_bitmap_ex(15, 320, 169);
+        character = create_bitmap_ex(15, 8, 8);
+        const struct {
+            int type;
+            void *dat;
+        } slots[DATA_SLOT_COUNT] = {
+            {DAT_BITMAP, splash}, {DAT_DATA, record},     {DAT_DATA, record},   {DAT_BITMAP, sheet},
+            {DAT_DATA, record},   {DAT_MIDI, nullptr},    {DAT_PALETTE, palette}, {DAT_DATA, record},
+            {DAT_BITMAP, character}, {DAT_SAMPLE, nullptr}, {DAT_DATA, record}, {DAT_FONT, font},
+            {DAT_SAMPLE, nullptr}, {DAT_BITMAP, title},   {DAT_MIDI, nullptr},  {DAT_FONT, font},
+        };
+        for (const auto &slot : slots)
+            entries.push_back(DATAFILE{slot.dat, slot.type, sizeof record, nullptr});
+        entries.push_back(DATAFILE{nullptr, DAT_END, 0, nullptr});
+    }
+    ~FakeDatafile()
+    {
+        destroy_bitmap(splash);
+        destroy_bitmap(sheet);
+        destroy_bitmap(title);
+        destroy_bitmap(character);
+    }
+    // Answers findBadSlot's slot and puts its description in `problem`.
+    int check(std::string &problem) const
+    {
+        char text[SLOT_PROBLEM_SIZE] = "untouched";
+        const int slot = findBadSlot(entries.data(), text, sizeof text);
+        problem = text;
+        return slot;
+    }
+};
+
+TEST(FindBadSlot, AcceptsTheExpectedTypesWhateverSlots129Hold)
+{
+    FakeDatafile data;
+    std::string problem;
+    EXPECT_EQ(data.check(problem), -1);
+}
+
+TEST(FindBadSlot, NamesTheFirstSlotOfTheWrongTypeOrSize)
+{
+    FakeDatafile data;
+    BITMAP *narrowSplash = create_bitmap_ex(15, 319, 240);
+    BITMAP *shortSheet = create_bitmap_ex(15, 320, 441);
+    BITMAP *shortTitle = create_bitmap_ex(15, 320, 168);
+    struct Case {
+        int slot;
+        int type;
+        void *dat;
+        const char *problem;
+    } cases[] = {
+        {SLOT_SPLASH, DAT_RLE_SPRITE, nullptr, "slot 0 holds RLE, not BMP"},
+        {SLOT_SPLASH, DAT_BITMAP, narrowSplash, "slot 0 holds a 319x240 BMP, smaller than 320x240"},
+        {SLOT_LEVEL_SHEET, DAT_BITMAP, shortSheet, "slot 3 holds a 320x441 BMP, smaller than 320x442"},
+        {SLOT_LEVEL, DAT_MIDI, nullptr, "slot 4 holds MIDI, not DATA"},
+        {SLOT_LEVEL_PALETTE, DAT_DATA, nullptr, "slot 6 holds DATA, not PAL"},
+        {SLOT_JINGLE, DAT_MIDI, nullptr, "slot 12 holds MIDI, not SAMP"},
+        {SLOT_TITLE, DAT_BITMAP, shortTitle, "slot 13 holds a 320x168 BMP, smaller than 320x169"},
+        {SLOT_PROMPT_FONT, DAT_BITMAP, data.splash, "slot 15 holds BMP, not FONT"},
+    };
+    for (const Case &c : cases) {
+        const DATAFILE kept = data.entries[c.slot];
+        data.entries[c.slot].type = c.type;
+        data.entries[c.slot].dat = c.dat;
+        std::string problem;
+        EXPECT_EQ(data.check(problem), c.slot);
+        EXPECT_EQ(problem, c.problem);
+        data.entries[c.slot] = kept;
+    }
+    destroy_bitmap(narrowSplash);
+    destroy_bitmap(shortSheet);
+    destroy_bitmap(shortTitle);
+}
+
+TEST(FindBadSlot, NamesTheFirstMissingSlotOfAShortFile)
+{
+    FakeDatafile data;
+    data.entries[SLOT_TITLE] = DATAFILE{nullptr, DAT_END, 0, nullptr};
+    std::string problem;
+    EXPECT_EQ(data.check(problem), SLOT_TITLE);
+    EXPECT_EQ(problem, "slot 13 is missing (the file holds 13 objects)");
+}
+
+// Regex of the exact text, for death tests that match standard error.
+std::string exactly(const std::string &text)
+{
+    std::string pattern = "^";
+    for (char c : text) {
+        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
+            pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "$";
+}
+
+// Makes a datafile with Allegro's `dat` tool from the given bitmaps, one object each.
+void makeDatafile(const std::string &folder, const std::vector<std::pair<int, int>> &bitmapSizes)
+{
+    useAllegroWithoutScreen();
+    std::string command = "cd '" + folder + "' && rm -f krv.dat && dat -n0 krv.dat -a -t BMP";
+    for (size_t i = 0; i < bitmapSizes.size(); ++i) {
+        BITMAP *picture = create_bitmap_ex(15, bitmapSizes[i].first, bitmapSizes[i].second);
+        clear_to_color(picture, makecol15(255, 0, 255));
+        const std::string name = "pic" + std::to_string(i) + ".bmp";
+        ASSERT_EQ(save_bitmap((folder + "/" + name).c_str(), picture, nullptr), 0);
+        destroy_bitmap(picture);
+        command += " " + name;
+    }
+    ASSERT_EQ(system((command + " > /dev/null").c_str()), 0);
+}
+
+TEST(LoadGameData, EndsWith21NamingTheFileWhenItIsNotADatafile)
+{
+    useAllegroWithoutScreen();
+    TempFolder folder;
+    const std::string path = folder.path + "/krv.dat";
+    FILE *garbage = fopen(path.c_str(), "wb");
+    fputs("not a datafile at all", garbage);
+    fclose(garbage);
+    EXPECT_EXIT(loadGameData(path.c_str()), testing::ExitedWithCode(EXIT_NO_GAME_DATA),
+                exactly("Cannot read " + path + ": it is not a readable Allegro datafile\n"));
+    EXPECT_EXIT(loadGameData(folder.path.c_str()), testing::ExitedWithCode(EXIT_NO_GAME_DATA),
+                exactly("Cannot read " + folder.path + ": it is not a readable Allegro datafile\n"));
+}
+
+TEST(LoadGameData, EndsWith22NamingTheSlotOfARealDatafileThatDoesNotFit)
+{
+    TempFolder folder;
+    const std::string path = folder.path + "/krv.dat";
+    makeDatafile(folder.path, {{100, 50}});
+    EXPECT_EXIT(loadGameData(path.c_str()), testing::ExitedWithCode(EXIT_BAD_GAME_DATA),
+                exactly(path + " is not the game's data: slot 0 holds a 100x50 BMP, smaller than 320x240\n"));
+    makeDatafile(folder.path, {{320, 240}, {1, 1}, {1, 1}, {320, 442}, {1, 1}});
+    EXPECT_EXIT(loadGameData(path.c_str()), testing::ExitedWithCode(EXIT_BAD_GAME_DATA),
+                exactly(path + " is not the game's data: slot 4 holds BMP, not DATA\n"));
+}
+
+TEST(LocateGameData, EndsWith21NamingThePlacesSearched)
+{
+    TempFolder folder;
+    char previous[GAME_PATH_SIZE];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(folder.path.c_str()), 0);
+    char path[GAME_PATH_SIZE];
+    EXPECT_EXIT(locateGameData("/nowhere/bin", path), testing::ExitedWithCode(EXIT_NO_GAME_DATA),
+                exactly("Cannot find krv.dat in the current folder, in /nowhere/bin or in "
+                        "/nowhere/bin/../share/korvale\n"));
+    ASSERT_EQ(chdir(previous), 0);
+}
+
+} // namespace

@@ -1,0 +1,277 @@
+#!/usr/bin/env python3
+"""The level sheet (datafile slot 3) and the level palette (slot 6).
+
+The sheet holds the backdrop at (0, 202), 320 x 240, and every level sprite at the
+rectangle that assets/sprites.txt gives it; the word after "#" on a sprite line names
+the painter below that fills the rectangle. Empty space is the mask colour, so the
+collision probes see exactly the painted shapes. All sprites share one light (from the
+upper left), one dark outline colour and the ramps below.
+
+The palette is the sheet's most used colours, for the PALETTE object of the level.
+
+usage: level_sheet.py <sprites.txt> <assets/level dir> <sheet.bmp> <palette.bmp>
+"""
+import math
+import sys
+from collections import Counter
+
+from art import dither, fractal, hash2, mix, ramp
+from bmpfile import MASK, Image, snap15, write_bmp24, write_bmp8
+
+SHEET_W, SHEET_H = 640, 442
+BACKDROP_X, BACKDROP_Y, BACKDROP_W, BACKDROP_H = 0, 202, 320, 240
+TEXTURE_PERIOD_Y = 64   # earth repeats every 64 rows, so stacked pieces join without a seam
+TEXTURE_PERIOD_X = 64   # and every two columns: even and odd columns use the two halves
+
+OUTLINE = (28, 18, 14)
+EARTH = [(0.0, (52, 30, 20)), (0.35, (90, 54, 30)), (0.7, (126, 80, 42)), (1.0, (160, 106, 56))]
+GRASS = [(0.0, (24, 84, 28)), (0.4, (48, 140, 36)), (0.75, (100, 190, 50)), (1.0, (180, 232, 100))]
+STONE = [(0.0, (46, 46, 62)), (0.35, (84, 86, 104)), (0.7, (124, 126, 144)), (1.0, (184, 186, 198))]
+WOOD = [(0.0, (70, 36, 16)), (0.4, (130, 76, 32)), (0.8, (184, 120, 56)), (1.0, (220, 170, 96))]
+MOSS = (70, 150, 50)
+
+
+def earth_colour(x, y):
+    n = fractal(x, y, 16, 21, octaves=3, period_x=TEXTURE_PERIOD_X, period_y=TEXTURE_PERIOD_Y)
+    c = ramp(EARTH, 0.15 + 0.6 * n)
+    # darker seams of clay that wander across both halves
+    seam = 20 + 10 * fractal(x, 0, 32, 23, octaves=2, period_x=TEXTURE_PERIOD_X)
+    if abs((y % TEXTURE_PERIOD_Y) - seam) < 1.5:
+        c = mix(c, EARTH[0][1], 0.5)
+    # pebbles: small lit stones scattered in the earth
+    cells_x, cells_y = TEXTURE_PERIOD_X // 8, TEXTURE_PERIOD_Y // 8
+    px, py = x // 8, y // 8
+    if hash2(px % cells_x, py % cells_y, 5) > 0.8:
+        cx = px * 8 + 2 + int(hash2(px % cells_x, py % cells_y, 6) * 4)
+        cy = py * 8 + 2 + int(hash2(px % cells_x, py % cells_y, 7) * 4)
+        d = abs(x - cx) + abs(y - cy)
+        if d <= 1:
+            c = ramp(STONE, 0.75 if (x <= cx and y <= cy) else 0.45)
+        elif d == 2 and x >= cx and y >= cy:
+            c = ramp(EARTH, 0.05)
+    return c
+
+
+def paint_ground(img, x0, y0, w, h, surface, tx, ty):
+    """Grass over earth below a surface row per column; above it stays empty.
+    (tx, ty) is where the piece's top-left corner falls in the earth texture."""
+    for x in range(w):
+        s = surface(x)
+        for y in range(s, h):
+            d = y - s
+            blade = int(hash2(x + tx, 3, 31) * 3)
+            if d == 0:
+                c = ramp(GRASS, 0.35)
+            elif d == 1:
+                c = ramp(GRASS, 1.0)
+            elif d < 5:
+                c = ramp(GRASS, 0.75 - 0.1 * d + 0.2 * dither(x, y))
+            elif d < 7 + blade:
+                c = ramp(GRASS, 0.15)
+            elif d < 8 + blade:
+                c = OUTLINE
+            else:
+                c = earth_colour(x + tx, y + ty)
+            img.put(x0 + x, y0 + y, c)
+
+
+def ground(img, x0, y0, w, h, tx=0, ty=0):
+    paint_ground(img, x0, y0, w, h, lambda x: 0, tx, ty)
+
+
+def slope_up(img, x0, y0, w, h, tx=0, ty=0):
+    paint_ground(img, x0, y0, w, h, lambda x: 15 - x // 2, tx, ty)
+
+
+def slope_down(img, x0, y0, w, h, tx=0, ty=0):
+    paint_ground(img, x0, y0, w, h, lambda x: x // 2, tx, ty)
+
+
+def earth(img, x0, y0, w, h, tx=0, ty=0):
+    for y in range(h):
+        for x in range(w):
+            img.put(x0 + x, y0 + y, earth_colour(x + tx, y + ty))
+
+
+def bevel(x, y, w, h, t_mid, ramp_stops, edge=1):
+    """Colour of a lit block: light on the top and left edges, dark on the others."""
+    if x < edge or y < edge:
+        return ramp(ramp_stops, 1.0)
+    if x >= w - edge or y >= h - edge:
+        return ramp(ramp_stops, 0.05)
+    return ramp(ramp_stops, t_mid)
+
+
+def pillar(img, x0, y0, w, h):
+    brick_h = 16
+    for y in range(h):
+        row = y // brick_h
+        shift = 8 if row % 2 else 0
+        for x in range(w):
+            if x == 0 or x == w - 1:
+                c = OUTLINE
+            else:
+                bx = (x - 1 + shift) % 15
+                by = y % brick_h
+                if by == brick_h - 1 or bx == 14:
+                    c = ramp(STONE, 0.08)
+                else:
+                    n = fractal(x, y, 8, 41 + row, octaves=2)
+                    c = bevel(bx, by, 14, brick_h - 1, 0.35 + 0.3 * n, STONE)
+            img.put(x0 + x, y0 + y, c)
+    for x in range(w):  # a capstone on top
+        img.put(x0 + x, y0, OUTLINE)
+        img.put(x0 + x, y0 + 1, ramp(STONE, 1.0))
+
+
+def crate(img, x0, y0, w, h):
+    for y in range(h):
+        for x in range(w):
+            edge = x in (0, w - 1) or y in (0, h - 1)
+            frame = x < 4 or x >= w - 4 or y < 4 or y >= h - 4
+            diag = abs((x - 4) - (y - 4)) <= 1 and not frame
+            if edge:
+                c = OUTLINE
+            elif frame or diag:
+                c = bevel(x % 28, y % 28, 28, 28, 0.75, WOOD) if frame else ramp(WOOD, 0.8)
+                if x in (3, w - 4) and 3 <= y <= h - 4 or y in (3, h - 4) and 3 <= x <= w - 4:
+                    c = ramp(WOOD, 0.1)
+            else:
+                grain = fractal(x * 4, y, 6, 51, octaves=2)
+                c = ramp(WOOD, 0.3 + 0.3 * grain)
+                if y % 8 == 3:
+                    c = ramp(WOOD, 0.15)
+            if (x, y) in ((2, 2), (w - 3, 2), (2, h - 3), (w - 3, h - 3)):
+                c = ramp(STONE, 1.0)  # nail heads
+            img.put(x0 + x, y0 + y, c)
+
+
+def block(img, x0, y0, w, h):
+    for y in range(h):
+        for x in range(w):
+            if x in (0, w - 1) or y in (0, h - 1):
+                c = OUTLINE
+            else:
+                n = fractal(x, y, 8, 61, octaves=2)
+                c = bevel(x - 1, y - 1, w - 2, h - 2, 0.35 + 0.3 * n, STONE, edge=2)
+                if 3 <= x < w - 3 and 3 <= y < h - 3 and (x + y) % 9 == 0 and n > 0.6:
+                    c = ramp(STONE, 0.2)
+            img.put(x0 + x, y0 + y, c)
+
+
+def ledge(img, x0, y0, w, h):
+    """A stone slab with moss on top; its underside tapers in, below the walking row."""
+    taper_rows = 8
+
+    def inset(y):
+        return 0 if y < h - taper_rows else (y - (h - taper_rows)) // 2 + 1
+
+    for y in range(h):
+        left, right = inset(y), w - 1 - inset(y)
+        for x in range(left, right + 1):
+            edge = x in (left, right) or y == h - 1 or inset(y + 1) > inset(y) and (x <= inset(y + 1) or x >= w - 1 - inset(y + 1))
+            drip = int(hash2(x, 1, 71) * 4) if 2 < x < w - 3 else 0
+            if y == 0:
+                c = mix(MOSS, OUTLINE, 0.55)
+            elif y < 4:
+                c = mix(MOSS, (170, 230, 90), 0.7 if y == 1 else 0.15)
+            elif y < 4 + drip:
+                c = mix(MOSS, OUTLINE, 0.35)
+            elif edge:
+                c = OUTLINE
+            elif x % 16 == 15:
+                c = ramp(STONE, 0.08)
+            else:
+                n = fractal(x, y, 8, 81 + x // 16, octaves=2)
+                shade = 0.75 - 0.45 * (y / (h - 1))      # lit from above, dark underneath
+                if x % 16 == 0:
+                    shade += 0.15                          # the lit left face of each block
+                c = ramp(STONE, shade + 0.2 * (n - 0.5))
+            img.put(x0 + x, y0 + y, c)
+
+
+def backdrop(img, x0, y0, w, h):
+    """Sky, far mountains, hills and a forest edge: cool, soft and lower in contrast
+    than the sprites, so the foreground stays the thing the eye follows."""
+    sky = [(0.0, (40, 70, 170)), (0.55, (110, 150, 220)), (1.0, (190, 210, 236))]
+    horizon = 150
+
+    def skyline(x, base, waves, seed, rough):
+        v = base + sum(a * math.sin(x / p + ph) for a, p, ph in waves)
+        return v + (fractal(x, 0, 16, seed, octaves=3) - 0.5) * rough
+
+    for x in range(w):
+        far = skyline(x, 112, [(14, 37, 0.5), (7, 13, 1.0)], 91, 14)
+        mid = skyline(x, 138, [(9, 29, 2.0), (4, 11, 0.3)], 92, 10)
+        trees = skyline(x, 166, [(4, 17, 1.3)], 93, 10) - (5 if hash2(x // 3, 0, 94) > 0.5 else 0)
+        near = skyline(x, 196, [(10, 41, 0.7), (5, 19, 2.4)], 95, 6)
+        for y in range(h):
+            t = y / horizon
+            c = ramp(sky, t + (dither(x, y) - 0.5) * 0.06)
+            cloud = fractal(x, y * 2.2, 48, 97, octaves=4)
+            if y < 110 and cloud > 0.6:
+                k = min(1.0, (cloud - 0.6) * 5)
+                c = mix(c, (236, 240, 250) if cloud > 0.66 else (200, 210, 236), k)
+            if y >= far:
+                snow = y < far + 4 and far < 108
+                c = (214, 222, 240) if snow else mix((120, 128, 184), (136, 148, 196), (y - far) / 40)
+            if y >= mid:
+                c = mix((92, 120, 160), (80, 108, 148), (y - mid) / 30 + 0.3 * dither(x, y))
+            if y >= trees:
+                c = mix((56, 92, 116), (44, 76, 100), fractal(x, y, 4, 96, octaves=2))
+            if y >= near:
+                c = mix((46, 74, 86), (30, 48, 60), (y - near) / 40 + 0.2 * dither(x, y))
+            img.put(x0 + x, y0 + y, c)
+
+
+PAINTERS = {f.__name__: f for f in (ground, slope_up, slope_down, earth, pillar, crate, block, ledge)}
+
+
+def read_sprites(path):
+    sprites = []
+    with open(path) as f:
+        for number, line in enumerate(f, 1):
+            words, _, comment = line.partition("#")
+            words = words.split()
+            if not words:
+                continue
+            if words[0] != "sprite" or len(words) != 6:
+                raise SystemExit("%s:%d: expected sprite <id> <x> <y> <w> <h>" % (path, number))
+            painter, params = painter_of(comment)
+            if painter not in PAINTERS:
+                raise SystemExit("%s:%d: no painter named '%s'" % (path, number, painter))
+            sprites.append((painter, params, *(int(v) for v in words[2:])))
+    return sprites
+
+
+def painter_of(comment):
+    """The painter's name and its name=number settings from a sprite line's comment."""
+    words = comment.split()
+    params = dict(w.split("=", 1) for w in words[1:] if "=" in w)
+    return (words[0] if words else ""), {k: int(v) for k, v in params.items()}
+
+
+def palette_of(img):
+    """The 256 colours of the palette object: black first, then the most used colours."""
+    counts = Counter(c for row in img.px for c in row if c != MASK)
+    colours = [(0, 0, 0)] + [c for c, _ in counts.most_common() if c != (0, 0, 0)][:254] + [MASK]
+    colours += [(0, 0, 0)] * (256 - len(colours))
+    return colours
+
+
+def main():
+    sprites_txt, _level_dir, sheet_out, palette_out = sys.argv[1:5]
+    img = Image(SHEET_W, SHEET_H)
+    backdrop(img, BACKDROP_X, BACKDROP_Y, BACKDROP_W, BACKDROP_H)
+    for painter, params, x, y, w, h in read_sprites(sprites_txt):
+        on_backdrop = x < BACKDROP_X + BACKDROP_W and y + h > BACKDROP_Y
+        if on_backdrop or x + w > SHEET_W or y + h > SHEET_H:
+            raise SystemExit("%s: sprite at (%d, %d) leaves the sprite area" % (sprites_txt, x, y))
+        PAINTERS[painter](img, x, y, w, h, **params)
+    snap15(img)
+    write_bmp24(img, sheet_out)
+    write_bmp8(palette_out, 16, 16, list(range(256)), palette_of(img))
+
+
+if __name__ == "__main__":
+    main()
