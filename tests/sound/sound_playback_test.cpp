@@ -1,7 +1,7 @@
 // Plays the built jingle and tunes through the drivers the game uses (ALSA for
 // the output, DIGMID with patches.dat for the music) and records what comes
-// out: ALSA is pointed at a configuration that writes WAV files instead of
-// driving a sound card, and Allegro runs on a private virtual display because
+// out: ALSA is pointed at the end-to-end tests' configuration, which writes WAV
+// files instead of driving a sound card, and Allegro runs on a private virtual display because
 // its timer needs one. The recordings must be audible, must never reach full
 // scale, and the level tune must play on across its loop point without a gap.
 #include <allegro.h>
@@ -50,6 +50,13 @@ std::string buildPath(const std::string &name)
 {
     const char *dir = std::getenv("KRV_BUILD_DIR");
     return std::string(dir ? dir : ".") + "/" + name;
+}
+
+// A file of the test tree, found from where this source file lives.
+std::string besideTests(const std::string &name)
+{
+    const std::string here = __FILE__;
+    return here.substr(0, here.rfind("/sound/") + 1) + name;
 }
 
 struct Recording {
@@ -163,7 +170,7 @@ template <typename Play>
 Recording record(const std::string &dir, const char *name, Play play)
 {
     const std::string path = dir + "/" + name + ".wav";
-    setenv("KRV_AUDIO_OUT", path.c_str(), 1);
+    setenv("KRV_AUDIO_WAV", path.c_str(), 1);
     if (install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, nullptr) != 0) {
         ADD_FAILURE() << "install_sound: " << allegro_error;
         return {};
@@ -188,7 +195,7 @@ TEST(SoundPlaybackTest, JingleAndTunesPlayAudiblyWithoutClipping)
     const pid_t display = startDisplay();
     ASSERT_GT(display, 0) << "Xvfb did not start on " << CAPTURE_DISPLAY;
     setenv("DISPLAY", CAPTURE_DISPLAY, 1);
-    setenv("ALSA_CONFIG_PATH", buildPath("gen/alsa-capture.conf").c_str(), 1);
+    setenv("ALSA_CONFIG_PATH", besideTests("e2e/alsa-capture.conf").c_str(), 1);
     char dirTemplate[] = "/tmp/krv-sound-XXXXXX";
     const std::string dir = mkdtemp(dirTemplate);
 
