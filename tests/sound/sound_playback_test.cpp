@@ -1,9 +1,10 @@
 // Plays the built jingle and tunes through the drivers the game uses (ALSA for
 // the output, DIGMID with patches.dat for the music) and records what comes
-// out: ALSA is pointed at the end-to-end tests' configuration, which writes WAV
-// files instead of driving a sound card, and Allegro runs on a private virtual display because
-// its timer needs one. The recordings must be audible, must never reach full
-// scale, and the level tune must play on across its loop point without a gap.
+// out: ALSA is pointed at the end-to-end tests' configuration, which writes
+// WAV files instead of driving a sound card, and Allegro runs on a private
+// virtual display because its timer needs one. The recordings must be
+// audible, must never reach full scale, and the level tune must play on
+// across its loop point without a gap.
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -41,9 +42,8 @@ constexpr double GAP_WINDOW_S = 0.05;
 constexpr double START_LATENCY_S = 0.25;   // silence before the first sound reaches the mixer
 constexpr int JINGLE_PLAY_MS = 3500;
 constexpr int TITLE_SEGMENT_MS = 3000;
-constexpr int TITLE_SEGMENT_BEATS[] = {16, 48, 80}; // theme, answer, close
-constexpr int LEVEL_BEATS = 64;
-constexpr int LEVEL_LEAD_IN_BEATS = 4;              // start this far before the loop point
+constexpr int TITLE_SEGMENT_SIXTHS[] = {1, 3, 5}; // where in the tune each segment starts
+constexpr int LEVEL_LEAD_IN_BEATS = 4;            // start this far before the loop point
 constexpr int LEVEL_ACROSS_LOOP_MS = 4000;
 
 std::string buildPath(const std::string &name)
@@ -57,6 +57,14 @@ std::string besideTests(const std::string &name)
 {
     const std::string here = __FILE__;
     return here.substr(0, here.rfind("/sound/") + 1) + name;
+}
+
+// The length of a tune in beats. get_midi_length leaves midi_pos at minus the
+// number of the beat that would follow the end.
+int beatsOf(MIDI *tune)
+{
+    get_midi_length(tune);
+    return static_cast<int>(-midi_pos) - 1;
 }
 
 struct Recording {
@@ -222,9 +230,10 @@ TEST(SoundPlaybackTest, JingleAndTunesPlayAudiblyWithoutClipping)
     {
         SCOPED_TRACE("title");
         expectAudibleAndUnclipped(record(dir, "title", [&] {
+            const int beats = beatsOf(title);
             play_midi(title, FALSE);
-            for (int beat : TITLE_SEGMENT_BEATS) {
-                midi_seek(beat);
+            for (int sixth : TITLE_SEGMENT_SIXTHS) {
+                midi_seek(beats * sixth / 6);
                 rest(TITLE_SEGMENT_MS);
             }
         }));
@@ -232,8 +241,11 @@ TEST(SoundPlaybackTest, JingleAndTunesPlayAudiblyWithoutClipping)
     {
         SCOPED_TRACE("level across its loop point");
         const Recording rec = record(dir, "level", [&] {
+            // A seek passes over any silence after the last note, so it is the
+            // assets test that finds such silence; this shows the wrap itself.
+            const int beats = beatsOf(level);
             play_midi(level, TRUE);
-            midi_seek(LEVEL_BEATS - LEVEL_LEAD_IN_BEATS);
+            midi_seek(beats - LEVEL_LEAD_IN_BEATS);
             rest(LEVEL_ACROSS_LOOP_MS);
         });
         expectAudibleAndUnclipped(rec);
