@@ -9,6 +9,9 @@ namespace {
 
 constexpr int64_t NS_PER_S = 1000000000;
 constexpr int64_t RETRACE_PERIOD_NS = NS_PER_S / RETRACE_RATE_HZ;
+// Woken later than this past the beat, the beat moves to the wake-up, so that the
+// next frame still gets a whole period instead of a short catch-up one.
+constexpr int64_t RETRACE_LATE_WAKE_NS = 2000000;
 // Allegro's timer thread sleeps as long as its shortest timer allows; a fast
 // callback keeps it waking often enough for rest() and the MIDI player to keep time.
 constexpr int TIMER_TICK_RATE_HZ = 280;
@@ -49,6 +52,9 @@ void waitRetrace()
     deadline.tv_nsec = static_cast<long>(nextRetraceNs % NS_PER_S);
     while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &deadline, nullptr) == EINTR) {
     }
+    const int64_t wokeNs = monotonicNowNs();
+    if (wokeNs - nextRetraceNs > RETRACE_LATE_WAKE_NS)
+        nextRetraceNs = wokeNs;
 }
 
 void showFrameOnScreen(BITMAP *frame)

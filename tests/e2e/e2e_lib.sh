@@ -17,14 +17,14 @@ XVFB_PID=
 export ALSA_CONFIG_PATH="$E2E_DIR/alsa-capture.conf"
 export KRV_AUDIO_WAV="$SCRATCH/audio.wav"
 # Sanitized builds: report leaks (system libraries' own excepted) and errors with their own codes.
-export ASAN_OPTIONS="detect_leaks=1:exitcode=86"
+export ASAN_OPTIONS="detect_leaks=1:exitcode=86:fast_unwind_on_malloc=0"
 export LSAN_OPTIONS="suppressions=$E2E_DIR/lsan.supp:print_suppressions=0"
 export UBSAN_OPTIONS="halt_on_error=1:exitcode=87"
 
 fail() {
     echo "FAIL: $*" >&2
     for f in out err; do
-        [ -s "$SCRATCH/$f" ] && { echo "--- game std$f:" >&2; tail -n 40 "$SCRATCH/$f" >&2; }
+        [ -s "$SCRATCH/$f" ] && { echo "--- game std$f:" >&2; tail -n 300 "$SCRATCH/$f" >&2; }
     done
     exit 1
 }
@@ -49,13 +49,21 @@ wait_until() {
     done
 }
 
-# start_display N: a 320x240 true-colour X server on :N for this test alone.
+# start_display N: a 320x240 true-colour X server for this test alone, on :N or, when
+# another run of the suite holds that one, on N+10, N+20, ... (at most N+90).
+xvfb_alive() { [ -e "/proc/$XVFB_PID" ] && ! grep -q ') Z' "/proc/$XVFB_PID/stat" 2>/dev/null; }
+xvfb_ready() { ! xvfb_alive || xdotool getdisplaygeometry >/dev/null 2>&1; }
 start_display() {
-    [ -e "/tmp/.X11-unix/X$1" ] && fail "display :$1 is taken"
-    export DISPLAY=":$1"
-    Xvfb "$DISPLAY" -screen 0 320x240x24 -nolisten tcp >/dev/null 2>&1 &
-    XVFB_PID=$!
-    wait_until 10 xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb $DISPLAY did not start"
+    local n
+    for n in $(seq "$1" 10 $(( $1 + 90 ))); do
+        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
+        export DISPLAY=":$n"
+        Xvfb "$DISPLAY" -screen 0 320x240x24 -nolisten tcp >/dev/null 2>&1 &
+        XVFB_PID=$!
+        wait_until 10 xvfb_ready || fail "Xvfb $DISPLAY did not start"
+        xvfb_alive && return 0
+    done
+    fail "no free display from :$1 to :$(( $1 + 90 ))"
 }
 
 # The executable, krv.dat, the patch set and a configuration that keeps time on the null

@@ -45,11 +45,12 @@ BITMAP *loadShot(const char *path)
     set_color_depth(24);
     set_color_conversion(COLORCONV_NONE);
     BITMAP *shot = load_bitmap(path, nullptr);
-    if (shot == nullptr || shot->w != SCREEN_W_PX || shot->h != SCREEN_H_PX) {
-        fprintf(stderr, "%s: not a 320x240 screenshot\n", path);
-        return nullptr;
-    }
-    return shot;
+    if (shot != nullptr && shot->w == SCREEN_W_PX && shot->h == SCREEN_H_PX)
+        return shot;
+    fprintf(stderr, "%s: not a 320x240 screenshot\n", path);
+    if (shot != nullptr)
+        destroy_bitmap(shot);
+    return nullptr;
 }
 
 int checkTitle(BITMAP *shot)
@@ -137,15 +138,17 @@ int checkLevel(const char *dataPath, BITMAP *shot)
 int main(int argc, char **argv)
 {
     install_allegro(SYSTEM_NONE, &errno, atexit);
-    if (argc == 3 && strcmp(argv[1], "title") == 0) {
-        BITMAP *shot = loadShot(argv[2]);
-        return shot == nullptr ? 1 : checkTitle(shot);
+    const bool title = argc == 3 && strcmp(argv[1], "title") == 0;
+    const bool level = argc == 4 && strcmp(argv[1], "level") == 0;
+    if (!title && !level) {
+        fputs("usage: shot_check title SHOT | shot_check level KRV.DAT SHOT\n", stderr);
+        return 2;
     }
-    if (argc == 4 && strcmp(argv[1], "level") == 0) {
-        BITMAP *shot = loadShot(argv[3]);
-        return shot == nullptr ? 1 : checkLevel(argv[2], shot);
-    }
-    fputs("usage: shot_check title SHOT | shot_check level KRV.DAT SHOT\n", stderr);
-    return 2;
+    BITMAP *shot = loadShot(argv[argc - 1]);
+    if (shot == nullptr)
+        return 1;
+    const int result = title ? checkTitle(shot) : checkLevel(argv[2], shot);
+    destroy_bitmap(shot);
+    return result;
 }
 END_OF_MAIN()

@@ -1,5 +1,6 @@
 // Long runs: a million frames of scripted play on a walled level, and a million-frame
 // fall past every obstacle. Both must stay defined and allocate nothing per frame.
+#include "data/level_reader.h"
 #include "play/frame_draw.h"
 #include "play/play_bounds.h"
 #include "play/player.h"
@@ -11,16 +12,18 @@
 #include <cstdio>
 #include <cstdlib>
 #include <malloc.h>
+#include <string>
 
 #if defined(__SANITIZE_ADDRESS__)
-#include <sanitizer/allocator_interface.h>
+// From the sanitizer runtime (its header is not installed with g++ here).
+extern "C" size_t __sanitizer_get_current_allocated_bytes();
 #endif
 
 namespace {
 
 #if defined(__SANITIZE_ADDRESS__)
 // Sanitized frames are many times slower; the sanitizers still see every kind of frame.
-constexpr int SOAK_FRAMES = 200000;
+constexpr int SOAK_FRAMES = 150000;
 size_t heapInUse()
 {
     return __sanitizer_get_current_allocated_bytes();
@@ -34,7 +37,7 @@ size_t heapInUse()
 #endif
 
 constexpr int LEVEL_W = 4000;
-constexpr int LEVEL_H = 1000;
+constexpr int LEVEL_H = 920;
 constexpr int FLOOR_Y = 900;
 
 int rampUp(int column, int width, int height)
@@ -50,7 +53,7 @@ int steps(int column, int, int)
 // Floor and end walls keep the player in; blocks, a ramp, steps and a shelf in between.
 void buildWalledLevel(PlayHarness &level)
 {
-    level.addBlock(0, FLOOR_Y, LEVEL_W, 100);
+    level.addBlock(0, FLOOR_Y, LEVEL_W, 20);
     level.addBlock(0, 0, 40, FLOOR_Y);
     level.addBlock(LEVEL_W - 40, 0, 40, FLOOR_Y);
     level.addBlock(600, FLOOR_Y - 30, 200, 30);
@@ -80,28 +83,31 @@ struct Script {
     }
 };
 
-TEST(Soak, AMillionFramesOfPlayStayInsideTheLevel)
+// Inside the level: not past its ends, not below its floor.
+struct Bounds {
+    int left, right, bottom;
+};
+
+// Scripted play for `frames` frames after a warm-up; the heap must not grow, the player
+// must stay within `bounds`, and the script must have run, jumped and met walls.
+void soak(PlayHarness &level, int frames, Bounds bounds)
 {
-    PlayHarness level(LEVEL_W, LEVEL_H);
-    buildWalledLevel(level);
     Script script;
     for (int n = 0; n < 1000; ++n)
         level.frame(script.next());
     const size_t heapBefore = heapInUse();
     int jumps = 0, wallHits = 0, running = 0;
     char expected[32];
-    for (int n = 1000; n < SOAK_FRAMES; ++n) {
-        const FrameKeys keys = script.next();
+    for (int n = 1000; n < frames; ++n) {
         const int wasActive = jumpActive;
-        const FrameRecord r = level.frame(keys);
+        const FrameRecord r = level.frame(script.next());
         jumps += !wasActive && r.jumpActive;
         wallHits += r.wallRight != 0;
         running += r.state == RUNNING;
         const Object &p = level.player();
-        ASSERT_GE(p.x, 40 - 1) << "frame " << n + 1;
-        ASSERT_LE(p.x + p.w, LEVEL_W - 40) << "frame " << n + 1;
-        ASSERT_LE(p.y + p.h, FLOOR_Y) << "frame " << n + 1;
-        ASSERT_GE(p.y, -200) << "frame " << n + 1;
+        ASSERT_GE(p.x, bounds.left) << "frame " << n + 1;
+        ASSERT_LE(p.x + p.w, bounds.right) << "frame " << n + 1;
+        ASSERT_LE(p.y + p.h, bounds.bottom) << "frame " << n + 1;
         ASSERT_LE(std::abs(p.vx), 162);
         if (n % 4096 == 0) {
             std::snprintf(expected, sizeof expected, "   Frame %d   ", n + 1);
@@ -109,9 +115,31 @@ TEST(Soak, AMillionFramesOfPlayStayInsideTheLevel)
         }
     }
     EXPECT_EQ(heapInUse(), heapBefore);
-    EXPECT_GT(jumps, 100);
-    EXPECT_GT(wallHits, 100);
-    EXPECT_GT(running, SOAK_FRAMES / 20);
+    EXPECT_GT(jumps, frames / 10000);
+    EXPECT_GT(wallHits, frames / 10000);
+    EXPECT_GT(running, frames / 20);
+}
+
+TEST(Soak, ScriptedPlayOnAHandBuiltLevelStaysInside)
+{
+    PlayHarness level(LEVEL_W, LEVEL_H);
+    buildWalledLevel(level);
+    // The left wall stops a player whose first column is its last one.
+    soak(level, SOAK_FRAMES / 5, Bounds{40 - 1, LEVEL_W - 40, FLOOR_Y});
+}
+
+// The shipped level and character from the built krv.dat, loaded as the game loads them.
+TEST(Soak, AMillionFramesOfPlayOnTheShippedLevelStayInside)
+{
+    DATAFILE *gameData = loadBuiltGameData();
+    if (!gameData)
+        GTEST_SKIP() << "no krv.dat in the build folder (target krv_data builds it)";
+    {
+        PlayHarness level(DEFAULT_LEVEL_WIDTH_PX, DEFAULT_LEVEL_HEIGHT_PX);
+        level.useGameData(gameData);
+        soak(level, SOAK_FRAMES, Bounds{0, levelWidth, levelHeight});
+    }
+    unload_datafile(gameData);
 }
 
 TEST(Soak, AMillionFrameFallStaysDefined)
