@@ -9,6 +9,9 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <fstream>
+#include <map>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -135,6 +138,52 @@ TEST_F(DatafileTest, PicturesArriveWithoutColourDrift)
             EXPECT_EQ(masked, 0) << s.file << " would show mask pink";
         destroy_bitmap(source);
     }
+}
+
+// Which pixels of an XPM drawing are empty: those of the colour #FF00FF or None.
+std::vector<std::vector<bool>> xpmEmptyPixels(const std::string &path)
+{
+    std::ifstream in(path);
+    std::vector<std::string> strings;
+    for (std::string line; std::getline(in, line);) {
+        const size_t open = line.find('"');
+        const size_t close = line.rfind('"');
+        if (open != std::string::npos && close > open)
+            strings.push_back(line.substr(open + 1, close - open - 1));
+    }
+    if (strings.empty())
+        return {};
+    int w = 0, h = 0, colours = 0, perPixel = 0;
+    std::istringstream(strings[0]) >> w >> h >> colours >> perPixel;
+    std::map<std::string, bool> empty;
+    for (int i = 1; i <= colours; ++i) {
+        std::string value = strings[i].substr(strings[i].rfind(' ') + 1);
+        std::transform(value.begin(), value.end(), value.begin(), ::toupper);
+        empty[strings[i].substr(0, perPixel)] = value == "#FF00FF" || value == "NONE";
+    }
+    std::vector<std::vector<bool>> rows;
+    for (int y = 0; y < h; ++y) {
+        std::vector<bool> row;
+        for (int x = 0; x < w; ++x)
+            row.push_back(empty.at(strings[1 + colours + y].substr(x * perPixel, perPixel)));
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+// The character sheet is drawn by hand: its empty pixels, and only those, arrive as mask.
+TEST_F(DatafileTest, CharacterSheetIsEmptyExactlyWhereItsDrawingIs)
+{
+    const std::string test = __FILE__;  // tests/content/<this file>
+    const std::string path = test.substr(0, test.rfind("/tests/")) + "/assets/character/sheet.xpm";
+    const std::vector<std::vector<bool>> empty = xpmEmptyPixels(path);
+    ASSERT_FALSE(empty.empty()) << "cannot read " << path;
+    BITMAP *sheet = slotBitmap(SLOT_CHARACTER_SHEET);
+    ASSERT_EQ(sheet->h, static_cast<int>(empty.size()));
+    ASSERT_EQ(sheet->w, static_cast<int>(empty[0].size()));
+    for (int y = 0; y < sheet->h; ++y)
+        for (int x = 0; x < sheet->w; ++x)
+            ASSERT_EQ(pixel(sheet, x, y) == MASK_COLOR_15, empty[y][x]) << "sheet pixel " << x << "," << y;
 }
 
 TEST_F(DatafileTest, LevelBackdropIsOpaque)

@@ -10,6 +10,7 @@
 #include <allegro.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -26,6 +27,9 @@ constexpr int SPEED_DIVISOR = 12;
 constexpr int CROSSING_FRAME_LIMIT = 6000;
 constexpr int STUCK_FRAME_LIMIT = 400;
 constexpr int JUMP_HOLD_FRAMES = 30;
+constexpr int WALL_MARGIN_PX = 11;   // a wall must rise this much beyond a jump to hold
+constexpr int APPROACH_PX = 64;      // start this far from a pillar, on the ground beside it
+constexpr int WALL_PUSH_FRAMES = 400;
 
 DATAFILE *levelData()
 {
@@ -139,26 +143,41 @@ TEST_F(LevelCheck, LevelEdgesAreClosedFromTopToBottom)
             ASSERT_TRUE(world.at(x, y)) << "edge column " << x << " is open at row " << y;
 }
 
-// A ledge is something with air under it. Its top must be less than a jump above some
-// ground or ledge under it or beside it, or the player could never stand on it.
+// A ledge is something with air under it. Starting from the ground, a top is reached
+// when it is less than a jump above a reached top, or anywhere below one, no more than
+// LEDGE_REACH_ACROSS_PX beside it. Every ledge must be reached, or no one can stand on it.
 TEST_F(LevelCheck, EveryLedgeIsWithinJumpReach)
 {
     LevelWorld world;
-    int ledges = 0;
+    struct Top { const Object *o; bool ledge; bool reached; };
+    std::vector<Top> tops;
     for (const Object *o = world.sentinel->next; o; o = o->next) {
         const int mid = o->x + o->w / 2;
-        const int below = o->y + o->h;
-        if (below >= world.h || world.at(mid, below))
-            continue;  // it stands on something: ground, a stack or a wall
-        ++ledges;
-        bool reachable = false;
-        for (int x = o->x - LEDGE_REACH_ACROSS_PX; x < o->x + o->w + LEDGE_REACH_ACROSS_PX && !reachable; ++x)
-            for (int y = o->y + 1; y < o->y + JUMP_RISE_PX && !reachable; ++y) {
-                const bool insideLedge = x >= o->x && x < o->x + o->w && y < below;
-                reachable = !insideLedge && world.at(x, y) && !world.at(x, y - 1);
-            }
-        EXPECT_TRUE(reachable) << "ledge at (" << o->x << ", " << o->y << ") is out of reach";
+        if (world.at(mid, o->y - 1) || !world.at(mid, o->y))
+            continue;  // covered by something else, or no floor at its middle
+        const bool ground = o->y == world.groundTop(mid);
+        const bool ledge = o->y + o->h < world.h && !world.at(mid, o->y + o->h);
+        tops.push_back({o, ledge, ground});
     }
+    auto gap = [](const Object *a, const Object *b) {
+        return std::max({0, b->x - (a->x + a->w), a->x - (b->x + b->w)});
+    };
+    for (bool grew = true; grew;) {
+        grew = false;
+        for (Top &b : tops)
+            for (const Top &a : tops)
+                if (!b.reached && a.reached && gap(a.o, b.o) <= LEDGE_REACH_ACROSS_PX &&
+                    b.o->y > a.o->y - JUMP_RISE_PX) {
+                    b.reached = true;
+                    grew = true;
+                }
+    }
+    int ledges = 0;
+    for (const Top &t : tops)
+        if (t.ledge) {
+            ++ledges;
+            EXPECT_TRUE(t.reached) << "ledge at (" << t.o->x << ", " << t.o->y << ") is out of reach";
+        }
     EXPECT_GE(ledges, 4);
 }
 
@@ -205,6 +224,48 @@ TEST_F(LevelCheck, PlayerLandsAtTheStartAndCrossesTheLevel)
     for (BITMAP *b : sprites)
         if (b)
             destroy_bitmap(b);
+}
+
+// Stone pillars stand on the ground, taller than a jump: walking into one from the left
+// stops the player at its left edge, and from the right no amount of jumping gets past it.
+TEST_F(LevelCheck, PillarsStopThePlayerFromBothSides)
+{
+    struct Pillar { int left, right, ground; };
+    std::vector<Pillar> pillars;
+    {
+        LevelWorld world;
+        for (const Object *o = world.sentinel->next; o; o = o->next) {
+            const int foot = o->y + o->h;
+            const bool inside = o->x > 0 && o->x + o->w < world.w;
+            if (inside && o->h > JUMP_RISE_PX + WALL_MARGIN_PX && world.at(o->x + o->w / 2, foot) &&
+                world.groundTop(o->x - 1) == foot && world.groundTop(o->x + o->w) == foot)
+                pillars.push_back({o->x, o->x + o->w, foot});
+        }
+    }
+    ASSERT_GE(pillars.size(), 2u);
+    for (const auto &[left, right, ground] : pillars) {
+        for (bool fromLeft : {true, false}) {
+            PlayHarness harness(DEFAULT_LEVEL_WIDTH_PX, DEFAULT_LEVEL_HEIGHT_PX);
+            BITMAP *sprites[256] = {};
+            readLevel(levelData(), SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL,
+                      harness.run.obstacleList, sprites);
+            Object &p = harness.player();
+            p.x = fromLeft ? left - APPROACH_PX - p.w : right + APPROACH_PX;
+            p.y = ground - p.h;  // on the ground, under any ledge there
+            harness.settle();
+            for (int f = 0; f < WALL_PUSH_FRAMES; ++f) {
+                const bool jump = !fromLeft && p.vy == 0;
+                harness.frame({fromLeft, !fromLeft, jump});
+                if (fromLeft)
+                    ASSERT_LE(p.x + p.w, left) << "walked into the pillar at " << left;
+                else
+                    ASSERT_GE(p.x, right - 1) << "got past the pillar at " << left << " from the right";
+            }
+            for (BITMAP *b : sprites)
+                if (b)
+                    destroy_bitmap(b);
+        }
+    }
 }
 
 } // namespace

@@ -51,7 +51,8 @@ def sprite_ids(sprites_txt):
             if notes[0] == "ledge":
                 ids[("ledge", width)] = sid
             elif "tx" in params:
-                ids[(notes[0], int(params.get("ty", 0)), int(params["tx"]))] = sid
+                key = (notes[0], int(params.get("ty", 0)), int(params["tx"]), params.get("edge"))
+                ids[key] = sid
             else:
                 ids[notes[0]] = sid
     return ids
@@ -63,22 +64,39 @@ class Level:
         self.size = None
         self.ground_y = None
         self.column = 0
-        self.surface = []   # (sprite, x, y, bottom)
+        self.columns = []   # (painter, top) of each ground column
+        self.surface = []
         self.things = []
         self.earth = []
 
     def add_column(self, painter, top):
-        """A ground piece whose texture matches its place, and earth down past the bottom.
-        The piece reaches down to the next multiple of 64, where the earth starts."""
-        x = self.column * COLUMN_W
-        tx = x % TEXTURE_PERIOD
-        ty = top % TEXTURE_PERIOD
-        self.surface.append((self.ids[(painter, ty, tx)], x, top))
-        y = top + SURFACE_H + (TEXTURE_PERIOD - ty) % TEXTURE_PERIOD
-        while y < self.size[1]:
-            self.earth.append((self.ids[("earth", 0, tx)], x, y))
-            y += EARTH_H
+        self.columns.append((painter, top))
         self.column += 1
+
+    def exposed_side(self, c):
+        """Which side of flat column c faces lower ground beyond a slope's step, and the
+        top of that lower ground; (None, None) when neither does."""
+        painter, top = self.columns[c]
+        for side, n in (("left", c - 1), ("right", c + 1)):
+            if painter == "ground" and 0 <= n < len(self.columns) and self.columns[n][1] > top + SLOPE_RISE:
+                return side, self.columns[n][1]
+        return None, None
+
+    def lay_ground(self):
+        """For each column a ground piece whose texture matches its place, and earth down
+        past the bottom. The piece reaches down to the next multiple of 64, where the earth
+        starts; faces above lower neighbours get the cliff-edge pieces."""
+        for c, (painter, top) in enumerate(self.columns):
+            x = c * COLUMN_W
+            tx = x % TEXTURE_PERIOD
+            ty = top % TEXTURE_PERIOD
+            side, below = self.exposed_side(c)
+            self.surface.append((self.ids[(painter, ty, tx, side)], x, top))
+            y = top + SURFACE_H + (TEXTURE_PERIOD - ty) % TEXTURE_PERIOD
+            while y < self.size[1]:
+                face = side if side and y < below else None
+                self.earth.append((self.ids[("earth", 0, tx, face)], x, y))
+                y += EARTH_H
 
     def stack(self, painter, height, count, x=None):
         x = self.column * COLUMN_W if x is None else x
@@ -118,6 +136,7 @@ class Level:
             raise SystemExit("%s: unknown command '%s'" % (where, cmd))
 
     def text(self, source):
+        self.lay_ground()
         lines = ["# Written by tools/content/level_layout.py from %s; edit that file instead." % source,
                  "# Ground pieces, then things on the ground, then the earth under the ground."]
         for group in (self.surface, self.things, self.earth):
