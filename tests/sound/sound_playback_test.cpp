@@ -149,7 +149,8 @@ double firstGapAt(const Recording &rec)
 }
 
 // Starts Xvfb and waits until it accepts clients: it writes its display
-// number to the pipe once it listens, and the pipe closes if it gives up.
+// number and a newline to the pipe once it listens, and the pipe closes if it
+// gives up.
 pid_t startDisplay()
 {
     int ready[2];
@@ -165,10 +166,13 @@ pid_t startDisplay()
         _exit(127);
     }
     close(ready[1]);
+    // Xvfb writes the number and the newline separately and dies if the pipe
+    // closes in between, so read up to the newline.
+    bool listening = false;
     pollfd wait = {ready[0], POLLIN, 0};
-    char answer[16] = {};
-    const bool listening = pid > 0 && poll(&wait, 1, DISPLAY_START_TIMEOUT_MS) == 1 &&
-                           read(ready[0], answer, sizeof answer - 1) > 0;
+    char c = 0;
+    while (pid > 0 && !listening && poll(&wait, 1, DISPLAY_START_TIMEOUT_MS) == 1 && read(ready[0], &c, 1) == 1)
+        listening = c == '\n';
     close(ready[0]);
     return listening ? pid : -1;
 }
