@@ -91,6 +91,25 @@ struct LevelWorld {
     }
 };
 
+// A play harness running the shipped level.
+struct ShippedLevelPlay {
+    PlayHarness harness{DEFAULT_LEVEL_WIDTH_PX, DEFAULT_LEVEL_HEIGHT_PX};
+    BITMAP *sprites[256] = {};
+
+    ShippedLevelPlay()
+    {
+        readLevel(levelData(), SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, harness.run.obstacleList, sprites);
+    }
+    ~ShippedLevelPlay()
+    {
+        for (BITMAP *b : sprites)
+            if (b)
+                destroy_bitmap(b);
+    }
+    ShippedLevelPlay(const ShippedLevelPlay &) = delete;
+    ShippedLevelPlay &operator=(const ShippedLevelPlay &) = delete;
+};
+
 // How far a player falls in its fastest frame when it drops from the top of the level.
 int fastestFallPx(int levelHeightPx)
 {
@@ -194,9 +213,8 @@ TEST_F(LevelCheck, EveryLedgeIsWithinJumpReach)
 // and reach the wall at the right end.
 TEST_F(LevelCheck, PlayerLandsAtTheStartAndCrossesTheLevel)
 {
-    PlayHarness harness(DEFAULT_LEVEL_WIDTH_PX, DEFAULT_LEVEL_HEIGHT_PX);
-    BITMAP *sprites[256] = {};
-    readLevel(levelData(), SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, harness.run.obstacleList, sprites);
+    ShippedLevelPlay play;
+    PlayHarness &harness = play.harness;
     Object &p = harness.player();
     ASSERT_EQ(p.x, START_X_PX);
     ASSERT_EQ(p.y, START_Y_PX);
@@ -229,9 +247,6 @@ TEST_F(LevelCheck, PlayerLandsAtTheStartAndCrossesTheLevel)
     // The right edge wall holds the player.
     harness.runFrames(200, RIGHT_KEY);
     EXPECT_LE(p.x + p.w, levelWidth - 32 + 1);
-    for (BITMAP *b : sprites)
-        if (b)
-            destroy_bitmap(b);
 }
 
 // Stone pillars stand on the ground, taller than a jump: walking into one from the left
@@ -253,10 +268,8 @@ TEST_F(LevelCheck, PillarsStopThePlayerFromBothSides)
     ASSERT_GE(pillars.size(), 2u);
     for (const auto &[left, right, ground] : pillars) {
         for (bool fromLeft : {true, false}) {
-            PlayHarness harness(DEFAULT_LEVEL_WIDTH_PX, DEFAULT_LEVEL_HEIGHT_PX);
-            BITMAP *sprites[256] = {};
-            readLevel(levelData(), SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL,
-                      harness.run.obstacleList, sprites);
+            ShippedLevelPlay play;
+            PlayHarness &harness = play.harness;
             Object &p = harness.player();
             p.x = fromLeft ? left - APPROACH_PX - p.w : right + APPROACH_PX;
             p.y = ground - p.h;  // on the ground, under any ledge there
@@ -269,9 +282,6 @@ TEST_F(LevelCheck, PillarsStopThePlayerFromBothSides)
                 else
                     ASSERT_GE(p.x, right - 1) << "got past the pillar at " << left << " from the right";
             }
-            for (BITMAP *b : sprites)
-                if (b)
-                    destroy_bitmap(b);
         }
     }
 }
