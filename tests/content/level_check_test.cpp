@@ -91,6 +91,25 @@ struct LevelWorld {
     }
 };
 
+// A play harness running the shipped level.
+struct ShippedLevelPlay {
+    PlayHarness harness{DEFAULT_LEVEL_WIDTH_PX, DEFAULT_LEVEL_HEIGHT_PX};
+    BITMAP *sprites[256] = {};
+
+    ShippedLevelPlay()
+    {
+        readLevel(levelData(), SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, harness.run.obstacleList, sprites);
+    }
+    ~ShippedLevelPlay()
+    {
+        for (BITMAP *b : sprites)
+            if (b)
+                destroy_bitmap(b);
+    }
+    ShippedLevelPlay(const ShippedLevelPlay &) = delete;
+    ShippedLevelPlay &operator=(const ShippedLevelPlay &) = delete;
+};
+
 // How far a player falls in its fastest frame when it drops from the top of the level.
 int fastestFallPx(int levelHeightPx)
 {
@@ -143,40 +162,48 @@ TEST_F(LevelCheck, LevelEdgesAreClosedFromTopToBottom)
             ASSERT_TRUE(world.at(x, y)) << "edge column " << x << " is open at row " << y;
 }
 
-// A ledge is something with air under it. Starting from the ground, a top is reached
-// when it is less than a jump above a reached top, or anywhere below one, no more than
-// LEDGE_REACH_ACROSS_PX beside it. Every ledge must be reached, or no one can stand on it.
+// A ledge is something with air under it. From the ground where the start lands, a top is
+// reached when it is less than a jump above a reached top, or anywhere below one, no more
+// than LEDGE_REACH_ACROSS_PX beside it. Every ledge must be reached, or no one can stand on it.
 TEST_F(LevelCheck, EveryLedgeIsWithinJumpReach)
 {
     LevelWorld world;
-    struct Top { const Object *o; bool ledge; bool reached; };
+    struct Top { const Object *o; int y; bool ledge; };  // y: the floor at its middle
     std::vector<Top> tops;
+    const int startMid = START_X_PX + PLAYER_WIDTH_PX / 2;
+    int start = -1;
     for (const Object *o = world.sentinel->next; o; o = o->next) {
         const int mid = o->x + o->w / 2;
-        if (world.at(mid, o->y - 1) || !world.at(mid, o->y))
-            continue;  // covered by something else, or no floor at its middle
-        const bool ground = o->y == world.groundTop(mid);
-        const bool ledge = o->y + o->h < world.h && !world.at(mid, o->y + o->h);
-        tops.push_back({o, ledge, ground});
+        int y = o->y;
+        while (y < o->y + o->h && !world.at(mid, y))
+            ++y;
+        if (y == o->y + o->h || world.at(mid, y - 1))
+            continue;  // nothing to stand on at its middle, or covered by something else
+        if (o->x <= startMid && startMid < o->x + o->w && y == world.groundTop(startMid))
+            start = static_cast<int>(tops.size());
+        tops.push_back({o, y, o->y + o->h < world.h && !world.at(mid, o->y + o->h)});
     }
+    ASSERT_GE(start, 0) << "no ground under the start";
     auto gap = [](const Object *a, const Object *b) {
         return std::max({0, b->x - (a->x + a->w), a->x - (b->x + b->w)});
     };
-    for (bool grew = true; grew;) {
-        grew = false;
-        for (Top &b : tops)
-            for (const Top &a : tops)
-                if (!b.reached && a.reached && gap(a.o, b.o) <= LEDGE_REACH_ACROSS_PX &&
-                    b.o->y > a.o->y - JUMP_RISE_PX) {
-                    b.reached = true;
-                    grew = true;
-                }
+    std::vector<bool> reached(tops.size(), false);
+    std::vector<int> queue{start};
+    reached[start] = true;
+    while (!queue.empty()) {
+        const Top &a = tops[queue.back()];
+        queue.pop_back();
+        for (size_t b = 0; b < tops.size(); ++b)
+            if (!reached[b] && gap(a.o, tops[b].o) <= LEDGE_REACH_ACROSS_PX && tops[b].y > a.y - JUMP_RISE_PX) {
+                reached[b] = true;
+                queue.push_back(static_cast<int>(b));
+            }
     }
     int ledges = 0;
-    for (const Top &t : tops)
-        if (t.ledge) {
+    for (size_t i = 0; i < tops.size(); ++i)
+        if (tops[i].ledge) {
             ++ledges;
-            EXPECT_TRUE(t.reached) << "ledge at (" << t.o->x << ", " << t.o->y << ") is out of reach";
+            EXPECT_TRUE(reached[i]) << "ledge at (" << tops[i].o->x << ", " << tops[i].o->y << ") is out of reach";
         }
     EXPECT_GE(ledges, 4);
 }
@@ -186,9 +213,8 @@ TEST_F(LevelCheck, EveryLedgeIsWithinJumpReach)
 // and reach the wall at the right end.
 TEST_F(LevelCheck, PlayerLandsAtTheStartAndCrossesTheLevel)
 {
-    PlayHarness harness(DEFAULT_LEVEL_WIDTH_PX, DEFAULT_LEVEL_HEIGHT_PX);
-    BITMAP *sprites[256] = {};
-    readLevel(levelData(), SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, harness.run.obstacleList, sprites);
+    ShippedLevelPlay play;
+    PlayHarness &harness = play.harness;
     Object &p = harness.player();
     ASSERT_EQ(p.x, START_X_PX);
     ASSERT_EQ(p.y, START_Y_PX);
@@ -221,9 +247,6 @@ TEST_F(LevelCheck, PlayerLandsAtTheStartAndCrossesTheLevel)
     // The right edge wall holds the player.
     harness.runFrames(200, RIGHT_KEY);
     EXPECT_LE(p.x + p.w, levelWidth - 32 + 1);
-    for (BITMAP *b : sprites)
-        if (b)
-            destroy_bitmap(b);
 }
 
 // Stone pillars stand on the ground, taller than a jump: walking into one from the left
@@ -245,10 +268,8 @@ TEST_F(LevelCheck, PillarsStopThePlayerFromBothSides)
     ASSERT_GE(pillars.size(), 2u);
     for (const auto &[left, right, ground] : pillars) {
         for (bool fromLeft : {true, false}) {
-            PlayHarness harness(DEFAULT_LEVEL_WIDTH_PX, DEFAULT_LEVEL_HEIGHT_PX);
-            BITMAP *sprites[256] = {};
-            readLevel(levelData(), SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL,
-                      harness.run.obstacleList, sprites);
+            ShippedLevelPlay play;
+            PlayHarness &harness = play.harness;
             Object &p = harness.player();
             p.x = fromLeft ? left - APPROACH_PX - p.w : right + APPROACH_PX;
             p.y = ground - p.h;  // on the ground, under any ledge there
@@ -261,9 +282,6 @@ TEST_F(LevelCheck, PillarsStopThePlayerFromBothSides)
                 else
                     ASSERT_GE(p.x, right - 1) << "got past the pillar at " << left << " from the right";
             }
-            for (BITMAP *b : sprites)
-                if (b)
-                    destroy_bitmap(b);
         }
     }
 }

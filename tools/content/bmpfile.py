@@ -15,7 +15,7 @@ SCALE5 = [0, 8, 16, 24, 33, 41, 49, 57, 66, 74, 82, 90, 99, 107, 115, 123,
 
 def to15(rgb):
     """Snap a colour to the nearest 15-bit colour, never onto the mask colour."""
-    r, g, b = (SCALE5[max(0, min(255, int(round(c))) ) >> 3] for c in rgb)
+    r, g, b = (SCALE5[max(0, min(255, int(round(c)))) >> 3] for c in rgb)
     if (r, g, b) == MASK:
         g = SCALE5[1]
     return (r, g, b)
@@ -35,14 +35,6 @@ class Image:
     def put(self, x, y, rgb):
         if 0 <= x < self.w and 0 <= y < self.h:
             self.px[y][x] = rgb
-
-    def blit(self, src, dx, dy, masked=False):
-        for y in range(src.h):
-            for x in range(src.w):
-                c = src.px[y][x]
-                if masked and c == MASK:
-                    continue
-                self.put(dx + x, dy + y, c)
 
     def fill_rect(self, x0, y0, w, h, rgb):
         for y in range(max(0, y0), min(self.h, y0 + h)):
