@@ -36,7 +36,8 @@ timeout -s INT "$SECONDS_MEASURED" perf trace -p "$game_pid" -e clock_nanosleep 
 grep 'clock_nanosleep(which_clock: 1, flags: 1,' "$SCRATCH/trace" >"$SCRATCH/waits"
 echo "retrace waits interrupted by a signal and restarted: $(grep -vc '= 0$' "$SCRATCH/waits")"
 grep '= 0$' "$SCRATCH/waits" |
-    awk '{ end = $1 + substr($2, 2); if (last) print end - last; last = end }' | sort -n >"$SCRATCH/intervals"
+    awk '{ match($0, /\( *[0-9.]+ ms\)/); end = $1 + substr($0, RSTART + 1, RLENGTH - 5)
+           if (last) print end - last; last = end }' | sort -n >"$SCRATCH/intervals"
 [ -s "$SCRATCH/intervals" ] || fail "no retrace waits traced"
 awk '{ v[NR] = $1; sum += $1 } END {
         printf "retrace: %d intervals, %.2f Hz, median %.2f ms, min %.2f ms, max %.2f ms, p1 %.2f ms, p99 %.2f ms\n",
