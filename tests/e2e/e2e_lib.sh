@@ -147,6 +147,15 @@ wait_for_level() {
     LEVEL_SHOWN_MS=$(now_ms)
 }
 
+# start_level N: on display :N, the game from its start through the title to the level.
+start_level() {
+    start_display "$1"
+    launch_game
+    wait_for_title
+    hold_key Return
+    wait_for_level
+}
+
 # Sanitizer reports mean a leak or an invalid access, whatever the exit code says.
 expect_clean_stderr() {
     if grep -Eq 'AddressSanitizer|LeakSanitizer|runtime error' "$SCRATCH/err"; then

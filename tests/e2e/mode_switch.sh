@@ -2,11 +2,7 @@
 # ALT+ENTER in the level switches from full screen to a window and back, and the
 # level goes on in each mode (its frame counter keeps changing the status strip).
 source "$(dirname "$0")/e2e_lib.sh"
-start_display "$1"
-launch_game
-wait_for_title
-hold_key Return
-wait_for_level
+start_level "$1"
 
 # Allegro's full-screen mode leaves its named window unmapped; the windowed mode maps it.
 windowed() {
