@@ -1,9 +1,8 @@
 #include "fuzz_support.h"
 
 #include "data/data_failure.h"
+#include "support/allegro_env.h"
 
-#include <cerrno>
-#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -15,13 +14,8 @@ void throwRejected(const char *, int exitCode, LibraryAtFailure)
 
 void startAllegroOnce()
 {
-    static bool started = false;
-    if (started)
-        return;
-    install_allegro(SYSTEM_NONE, &errno, atexit);
-    set_color_depth(15);
+    useAllegroWithoutScreen();
     dataFailureHandler = throwRejected;
-    started = true;
 }
 
 std::unique_ptr<unsigned char[]> exactCopy(const uint8_t *bytes, size_t size)

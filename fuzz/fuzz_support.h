@@ -6,7 +6,8 @@
 #include <cstdint>
 #include <memory>
 
-// Installs the neutral system driver and 15-bit colour once.
+// Allegro as the unit tests have it (neutral system driver, 15-bit colour), and the
+// failure handler below.
 void startAllegroOnce();
 
 // Thrown by the failure handler that the targets install.

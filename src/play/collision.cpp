@@ -66,24 +66,7 @@ int probeWall(const Object &player, const Object &obstacle, int64_t column)
     return FALSE;
 }
 
-// A template, so that each walk can inline its probe rather than copy the player per obstacle.
-template <int (*probe)(Object, const Object *)>
-Object *findFirst(const Object &player, const Object *sentinel)
-{
-    for (Object *o = sentinel->next; o; o = o->next)
-        if (probe(player, o))
-            return o;
-    return nullptr;
-}
-
-} // namespace
-
-int isMaskPixel(uint16_t pixel)
-{
-    return (getr15(pixel) == 255 && getg15(pixel) == 0 && getb15(pixel) == 255) ? TRUE : FALSE;
-}
-
-int probeGround(Object player, const Object *obstacle)
+int groundHit(const Object &player, const Object *obstacle)
 {
     const int margin = snapMargin;
     snapMargin = 0;
@@ -102,7 +85,7 @@ int probeGround(Object player, const Object *obstacle)
     return TRUE;
 }
 
-int probeSupport(Object player, const Object *obstacle)
+int supportHit(const Object &player, const Object *obstacle)
 {
     const Box p = boxOf(player);
     const Box o = boxOf(*obstacle);
@@ -113,7 +96,7 @@ int probeSupport(Object player, const Object *obstacle)
     return solidInObstacle(*obstacle, p.bottom() - o.top, centreColumn(player) - o.left) ? TRUE : FALSE;
 }
 
-int probeRightWall(Object player, const Object *obstacle)
+int rightWallHit(const Object &player, const Object *obstacle)
 {
     const Box p = boxOf(player);
     const Box o = boxOf(*obstacle);
@@ -122,7 +105,7 @@ int probeRightWall(Object player, const Object *obstacle)
     return probeWall(player, *obstacle, 0);
 }
 
-int probeLeftWall(Object player, const Object *obstacle)
+int leftWallHit(const Object &player, const Object *obstacle)
 {
     const Box p = boxOf(player);
     const Box o = boxOf(*obstacle);
@@ -131,24 +114,61 @@ int probeLeftWall(Object player, const Object *obstacle)
     return probeWall(player, *obstacle, o.width - 1);
 }
 
+// The walkers test the player in place; the probes' own copy of it is for their callers.
+template <int (*hit)(const Object &, const Object *)>
+Object *findFirst(const Object &player, const Object *sentinel)
+{
+    for (Object *o = sentinel->next; o; o = o->next)
+        if (hit(player, o))
+            return o;
+    return nullptr;
+}
+
+} // namespace
+
+int isMaskPixel(uint16_t pixel)
+{
+    return (getr15(pixel) == 255 && getg15(pixel) == 0 && getb15(pixel) == 255) ? TRUE : FALSE;
+}
+
+int probeGround(Object player, const Object *obstacle)
+{
+    return groundHit(player, obstacle);
+}
+
+int probeSupport(Object player, const Object *obstacle)
+{
+    return supportHit(player, obstacle);
+}
+
+int probeRightWall(Object player, const Object *obstacle)
+{
+    return rightWallHit(player, obstacle);
+}
+
+int probeLeftWall(Object player, const Object *obstacle)
+{
+    return leftWallHit(player, obstacle);
+}
+
 Object *findGround(Object player, const Object *sentinel)
 {
-    return findFirst<probeGround>(player, sentinel);
+    return findFirst<groundHit>(player, sentinel);
 }
 
 Object *findSupport(Object player, const Object *sentinel)
 {
-    return findFirst<probeSupport>(player, sentinel);
+    return findFirst<supportHit>(player, sentinel);
 }
 
 Object *findRightWall(Object player, const Object *sentinel)
 {
-    return findFirst<probeRightWall>(player, sentinel);
+    return findFirst<rightWallHit>(player, sentinel);
 }
 
 Object *findLeftWall(Object player, const Object *sentinel)
 {
-    return findFirst<probeLeftWall>(player, sentinel);
+    return findFirst<leftWallHit>(player, sentinel);
 }
 
 int surfaceY(Object object, int column)

@@ -1,10 +1,12 @@
 // Player control through whole frames: speeds, friction, jumps, landing, ground
 // following and walls, on small hand-built levels.
+#include "play/play_bounds.h"
 #include "play/player.h"
 #include "support/play_harness.h"
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 namespace {
@@ -262,6 +264,24 @@ TEST(PlayerWall, WallsStopThePlayerOnBothSides)
         }
         EXPECT_GE(stops, static_cast<int>(f.size() - firstStop) / 4);
     }
+}
+
+TEST(PlayerBounds, FarPositionsAndSpeedsAreHeldNotWrapped)
+{
+    PlayHarness level(LEVEL_W, LEVEL_H);
+    Object &p = level.player();
+    p.y = PLAY_COORD_LIMIT_PX - 100;
+    p.vy = INT_MAX - 1;
+    EXPECT_EQ(level.frame(NO_KEYS).vy, INT_MAX);
+    EXPECT_EQ(level.frame(NO_KEYS).vy, INT_MAX);
+    EXPECT_EQ(p.y, PLAY_COORD_LIMIT_PX);
+    p.x = PLAY_COORD_LIMIT_PX - 5;
+    p.vx = 159;
+    EXPECT_EQ(level.frame(RIGHT_KEY).x, PLAY_COORD_LIMIT_PX);
+    // Rising far above the level is held the same way.
+    p.y = -PLAY_COORD_LIMIT_PX + 3;
+    p.vy = -1200;
+    EXPECT_EQ(level.frame(NO_KEYS).y, -PLAY_COORD_LIMIT_PX);
 }
 
 } // namespace

@@ -5,16 +5,21 @@
 #include "play/frame_draw.h"
 #include "play/object_list.h"
 #include "play/player.h"
+#include "data/anim_reader.h"
 #include "data/level_reader.h"
+#include "data/slots.h"
 #include "support/allegro_env.h"
 
 #include <cstdlib>
+#include <string>
 
 const int BACKDROP_COLOUR = 0x0010;   // dark blue
 const int OBSTACLE_COLOUR = 0x03E0;   // green
 const int PLAYER_COLOURS[OBJECT_STATE_COUNT] = {0x7FE0, 0x03FF, 0x7C00};  // yellow, cyan, red
 
 namespace {
+
+constexpr int BACKDROP_SHEET_ROW = 202;   // the backdrop's top row on the level sheet
 
 // The harness's stand-in for the screen copy and the retrace: count the frame, keep it.
 PlayHarness *current = nullptr;
@@ -93,6 +98,9 @@ PlayHarness::~PlayHarness()
 {
     freeObjectList(run.obstacleList);
     std::free(run.obstacleList);
+    for (BITMAP *sprite : run.spriteTable)
+        if (sprite)
+            destroy_bitmap(sprite);
     for (AnimFrame &head : run.player.anims)
         freeAnimChain(&head);
     for (BITMAP *b : pictures)
@@ -101,9 +109,14 @@ PlayHarness::~PlayHarness()
     current = nullptr;
 }
 
-Object *PlayHarness::addPicture(BITMAP *picture, int x, int y)
+BITMAP *PlayHarness::keep(BITMAP *picture)
 {
     pictures.push_back(picture);
+    return picture;
+}
+
+Object *PlayHarness::addPicture(BITMAP *picture, int x, int y)
+{
     Object *o = newObstacle(picture, x, y, 0, 0, 0);
     appendObject(run.obstacleList, o);
     return o;
@@ -111,7 +124,7 @@ Object *PlayHarness::addPicture(BITMAP *picture, int x, int y)
 
 Object *PlayHarness::addBlock(int x, int y, int w, int h)
 {
-    return addPicture(makeFilledPicture(w, h, OBSTACLE_COLOUR), x, y);
+    return addPicture(keep(makeFilledPicture(w, h, OBSTACLE_COLOUR)), x, y);
 }
 
 Object *PlayHarness::addShape(int x, int y, int w, int h, int (*surface)(int column, int width, int height))
@@ -120,7 +133,37 @@ Object *PlayHarness::addShape(int x, int y, int w, int h, int (*surface)(int col
     for (int c = 0; c < w; ++c)
         if (surface(c, w, h) < h)
             vline(picture, c, surface(c, w, h), h - 1, OBSTACLE_COLOUR);
-    return addPicture(picture, x, y);
+    return addPicture(keep(picture), x, y);
+}
+
+void PlayHarness::useGameData(DATAFILE *gameData)
+{
+    auto *sheet = static_cast<BITMAP *>(gameData[SLOT_LEVEL_SHEET].dat);
+    run.background = keep(create_sub_bitmap(sheet, 0, BACKDROP_SHEET_ROW, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX));
+    run.statusFont = static_cast<FONT *>(gameData[SLOT_STATUS_FONT].dat);
+    readLevel(gameData, SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, run.obstacleList, run.spriteTable);
+    Object &p = run.player;
+    FrameRect rectList{};
+    animFrames.clear();
+    for (int kind = 0; kind < OBJECT_STATE_COUNT; ++kind) {
+        freeAnimChain(&p.anims[kind]);
+        p.anims[kind] = AnimFrame{};
+        readObjAnims(static_cast<const unsigned char *>(gameData[SLOT_OBJANIMS].dat), &rectList, &p.anims[kind], kind,
+                     static_cast<BITMAP *>(gameData[SLOT_CHARACTER_SHEET].dat),
+                     static_cast<size_t>(gameData[SLOT_OBJANIMS].size));
+    }
+    p.cur = &p.anims[STOPPED];
+}
+
+DATAFILE *loadBuiltGameData()
+{
+    useAllegroWithoutScreen();
+    const char *dir = std::getenv("KRV_BUILD_DIR");
+    const std::string path = std::string(dir ? dir : ".") + "/krv.dat";
+    if (!exists(path.c_str()))
+        return nullptr;
+    set_color_conversion(COLORCONV_TOTAL);
+    return load_datafile(path.c_str());
 }
 
 FrameRecord PlayHarness::frame(FrameKeys keys)
@@ -151,7 +194,3 @@ void PlayHarness::settle()
     }
 }
 
-// Until the game library has the level reader's globals, stand-ins (weak, so the real
-// ones win wherever they are linked).
-__attribute__((weak)) int levelWidth = DEFAULT_LEVEL_WIDTH_PX;
-__attribute__((weak)) int levelHeight = DEFAULT_LEVEL_HEIGHT_PX;

@@ -50,17 +50,26 @@ struct PlayHarness {
     PlayHarness &operator=(const PlayHarness &) = delete;
 
     Object &player() { return run.player; }
-    // Obstacles, appended in list order. The picture passes to the harness.
+    // Obstacles, appended in list order. addPicture leaves the picture to the caller, who
+    // may share it between obstacles as the sprite table does; keep() hands one to the harness.
     Object *addPicture(BITMAP *picture, int x, int y);
+    BITMAP *keep(BITMAP *picture);
     Object *addBlock(int x, int y, int w, int h);
     // Solid from row surface(c) down in column c.
     Object *addShape(int x, int y, int w, int h, int (*surface)(int column, int width, int height));
+    // The level, the character, the backdrop and the status font of a loaded krv.dat, set
+    // up as the game does it. The datafile must outlive the harness.
+    void useGameData(DATAFILE *gameData);
     FrameRecord frame(FrameKeys keys);
     // Runs frames with `keys` and gives the record of each.
     std::vector<FrameRecord> runFrames(int count, FrameKeys keys);
     // No keys until the player stands still on the ground.
     void settle();
 };
+
+// The built krv.dat ($KRV_BUILD_DIR, else the current folder), loaded as the game loads
+// it; null when there is none.
+DATAFILE *loadBuiltGameData();
 
 // A w x h picture of one colour.
 BITMAP *makeFilledPicture(int w, int h, int colour);

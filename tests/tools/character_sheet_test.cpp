@@ -235,15 +235,34 @@ TEST_F(CharacterSheet, StandingAndRunningLoopForEverAndJumpingHoldsItsLastFrame)
     EXPECT_GE(run.frames.size(), static_cast<size_t>(RUN_FRAMES_MIN));
 }
 
+// Drawn in 15-bit colours (every component a multiple of 8), the figure looks in the
+// game exactly as on the sheet, and no figure colour turns into the mask.
+TEST_F(CharacterSheet, FigureColoursAreExactIn15Bits)
+{
+    for (int y = 0; y < sheet->h; ++y)
+        for (int x = 0; x < sheet->w; ++x) {
+            if (sheet->empty(x, y))
+                continue;
+            const Rgb &c = sheet->at(x, y);
+            const int rgb = c.r << 16 | c.g << 8 | c.b;
+            ASSERT_TRUE(c.r % 8 == 0 && c.g % 8 == 0 && c.b % 8 == 0) << std::hex << rgb;
+            const int packed = (c.r >> 3) << 10 | (c.g >> 3) << 5 | (c.b >> 3);
+            ASSERT_NE(packed, PIXEL_MASK_15) << std::hex << rgb;
+        }
+}
+
 TEST_F(CharacterSheet, RecordToolAcceptsTheAnimationText)
 {
     const char *build = std::getenv("KRV_BUILD_DIR");
     ASSERT_NE(build, nullptr);
+    const std::string tool = std::string(build) + "/tools/record/krvrec";
+    if (access(tool.c_str(), X_OK) != 0)
+        GTEST_SKIP() << "krvrec not built at " << tool << " (KRV_BUILD_DATA off?)";
     char out[] = "/tmp/krv_player_XXXXXX";
     const int fd = mkstemp(out);
     ASSERT_GE(fd, 0);
     close(fd);
-    const std::string command = std::string(build) + "/tools/record/krvrec anims '" + recordTextPath() + "' " + out;
+    const std::string command = tool + " anims '" + recordTextPath() + "' " + out;
     EXPECT_EQ(std::system(command.c_str()), 0);
     unlink(out);
 }

@@ -62,7 +62,9 @@ class RecordTool : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(exists(toolPath())) << "krvrec not built at " << toolPath();
+        // A build configured without the data tools has no krvrec; a failed build never gets here.
+        if (!exists(toolPath()))
+            GTEST_SKIP() << "krvrec not built at " << toolPath() << " (KRV_BUILD_DATA off?)";
         char pattern[] = "/tmp/krvrec_test_XXXXXX";
         ASSERT_NE(mkdtemp(pattern), nullptr);
         dir = pattern;
@@ -242,7 +244,8 @@ const BadInput BAD_INPUTS[] = {
     {"sprites", "sprite -1 0 0 8 8\n", 1, "sprite id -1 is out of range 0 to 255"},
     {"sprites", "sprite 1 65536 0 8 8\n", 1, "x 65536 is out of range 0 to 65535"},
     {"sprites", "sprite 1 0 0 0 8\n", 1, "w 0 is out of range 1 to 65535"},
-    {"sprites", "sprite 1 0 0 8 99999999999999999999\n", 1, "h '99999999999999999999' is not a whole number"},
+    {"sprites", "sprite 1 0 0 8 99999999999999999999\n", 1, "h 99999999999999999999 is out of range 1 to 65535"},
+    {"sprites", "sprite 1 - 0 8 8\n", 1, "x '-' is not a whole number"},
     {"sprites", "sprite 7 0 0 8 8\n# again\nsprite 7 8 0 8 8\n", 3, "sprite id 7 given twice (first on line 1)"},
     {"level", "obstacle 256 0 0\n", 1, "sprite id 256 is out of range 0 to 255"},
     {"level", "obstacle 1 2147483648 0\n", 1, "x 2147483648 is out of range -2147483648 to 2147483647"},

@@ -7,9 +7,13 @@ handful of joint positions; legs are placed by their feet (two-bone IK) so the
 planted foot moves back by the running speed from frame to frame.
 
 Writes assets/character/sheet.xpm and assets/player.txt (run from anywhere).
+With --preview OUT.ppm it also writes a picture for the docs: the sheet, and the
+run cycle stepped along the ground by the running speed, one frame per row, so a
+planted foot shows as a sole that keeps its column from one row to the next.
 """
 import math
 import os
+import sys
 
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SHEET_PATH = os.path.join(ROOT, "assets", "character", "sheet.xpm")
@@ -24,7 +28,7 @@ STAND_W, JUMP_W, RUN_W = 24, 32, 32
 MASK = (255, 0, 255)
 OUTLINE = (24, 16, 40)
 PALETTES = {
-    "skin":   [(248, 208, 160), (224, 160, 112), (168, 104, 80)],
+    "skin":   [(248, 216, 176), (232, 176, 136), (184, 120, 96)],
     "hair":   [(168, 96, 48), (120, 64, 32), (80, 40, 32)],
     "jacket": [(96, 208, 184), (40, 152, 144), (24, 96, 112)],
     "pants":  [(96, 112, 192), (64, 72, 144), (40, 40, 96)],
@@ -72,9 +76,9 @@ class Ellipse:
         return 0.0, norm(ux, uy)
 
 
-def shade(normal, far):
+def shade(normal, far, light_above=0.45, dark_below=-0.35):
     d = normal[0] * LIGHT[0] + normal[1] * LIGHT[1]
-    level = 0 if d > 0.45 else (2 if d < -0.35 else 1)
+    level = 0 if d > light_above else (2 if d < dark_below else 1)
     return min(2, level + (1 if far else 0))
 
 
@@ -193,7 +197,7 @@ def draw_torso(cv, shoulder, hip):
         length = math.hypot(hip[0] - shoulder[0], hip[1] - shoulder[1])
         if length - 1.6 <= along <= length - 0.2:
             front = (x - hip[0]) * uy - (y - hip[1]) * ux  # >0: chest side of the axis
-            return belt[0] if -front > 2.2 else belt[1 + (shade(n, False) == 2)]
+            return belt[0] if front > 2.2 else belt[1 + (shade(n, False) == 2)]
         return jacket[shade(n, False)]
     cv.paint(Capsule(shoulder, hip, 3.9, 3.3), paint, "torso")
 
@@ -207,10 +211,11 @@ def draw_head(cv, centre, tail_dir, blink):
     cv.paint(Capsule(base, (base[0] + 6.5 * tx, base[1] + 6.5 * ty), 1.9, 1.1), solid("hair"), "head_tail")
 
     def paint(t, n, x, y):
-        in_hair = (y < cy - 2.2 + 0.45 * (x - cx)) or (x < cx - 1.4 and y < cy + 3.0)
+        in_hair = (y < cy - 1.9 + 0.25 * (x - cx)) or (x < cx - 1.2 and y < cy + 3.2)
         if in_hair:
             return hair[shade(n, False)]
-        return skin[shade(n, False)]
+        # The face turns away from the light; keep it mostly in the middle tone so it reads.
+        return skin[shade(n, False, light_above=0.25, dark_below=-0.75)]
     cv.paint(Ellipse(centre, 4.8, 5.2), paint, "head")
     ex, ey = int(cx + 2.2), int(cy + 0.2)
     if blink:
@@ -259,10 +264,10 @@ def pose(base, **joints):
 
 def stand_pose(breath=0.0, blink=False):
     cx = STAND_W / 2
-    b = body(cx, 24.3, 0.4, head_dy=breath, tail=(-0.35, 1.0))
+    b = body(cx, 23.8, 0.4, head_dy=breath, tail=(-0.35, 1.0))
     return pose(b, blink=blink,
-                ankle_near=(cx + 1.6, SOLE_AXIS_Y), toe_near=(1, 0),
-                ankle_far=(cx - 1.8, SOLE_AXIS_Y), toe_far=(1, 0),
+                ankle_near=(cx + 1.0, SOLE_AXIS_Y), toe_near=(1, 0),
+                ankle_far=(cx - 1.6, SOLE_AXIS_Y), toe_far=(1, 0),
                 arm_near=(6 - breath * 3, 14), arm_far=(-8, -4))
 
 
@@ -271,11 +276,11 @@ def jump_poses():
     launch = pose(body(cx, 23.2, 1.6, tail=(-0.5, 1.0)),
                   ankle_near=(cx - 3.5, 36.2), toe_near=(0.6, 1),
                   ankle_far=(cx + 3.5, 31.5), toe_far=(0.9, 0.5),
-                  arm_near=(115, 140), arm_far=(-50, -25))
+                  arm_near=(100, 125), arm_far=(-50, -30))
     rise = pose(body(cx, 23.5, 1.2, tail=(-0.55, 1.0)),
                 ankle_near=(cx - 2.0, 34.5), toe_near=(0.7, 1),
                 ankle_far=(cx + 2.5, 30.5), toe_far=(1, 0.6),
-                arm_near=(95, 120), arm_far=(70, 100))
+                arm_near=(-28, -12), arm_far=(-38, -22))
     tuck = pose(body(cx, 25.0, 2.0, tail=(-1.0, 0.3)),
                 ankle_near=(cx - 1.0, 31.5), toe_near=(1, 0.4),
                 ankle_far=(cx + 2.5, 30.0), toe_far=(1, 0.3),
@@ -357,6 +362,36 @@ def main():
         rects.append(rect_row)
     write_xpm(pixels, sheet_w, sheet_h)
     write_record(rects)
+    if len(sys.argv) == 3 and sys.argv[1] == "--preview":
+        write_preview(sys.argv[2], pixels, run)
+
+
+RUN_PX_PER_FRAME = 12.5   # the player's speed at full run, 150-160 twelfths a frame
+PREVIEW_BACK = (200, 200, 208)
+PREVIEW_GROUND = (120, 120, 136)
+
+
+def write_preview(path, pixels, run):
+    sheet_w = len(pixels[0])
+    strip_w = int(RUN_PX_PER_FRAME * (len(run) - 1)) + RUN_W
+    w, h = sheet_w + 8 + strip_w, max(len(pixels), FRAME_H * len(run))
+    out = [[PREVIEW_BACK] * w for _ in range(h)]
+    for y, row in enumerate(pixels):
+        for x, c in enumerate(row):
+            if c != MASK:
+                out[y][x] = c
+    for i, f in enumerate(run):
+        x0, y0 = sheet_w + 8 + int(RUN_PX_PER_FRAME * i), FRAME_H * i
+        for x in range(sheet_w + 8, w):
+            out[y0 + GROUND_ROW][x] = PREVIEW_GROUND
+        for y in range(FRAME_H):
+            for x in range(f.w):
+                if f.colour[y][x] is not None:
+                    out[y0 + y][x0 + x] = f.colour[y][x]
+    with open(path, "w") as ppm:
+        ppm.write("P3\n%d %d\n255\n" % (w, h))
+        for row in out:
+            ppm.write(" ".join("%d %d %d" % c for c in row) + "\n")
 
 
 def write_xpm(pixels, w, h):

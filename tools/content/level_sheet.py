@@ -9,7 +9,7 @@ upper left), one dark outline colour and the ramps below.
 
 The palette is the sheet's most used colours, for the PALETTE object of the level.
 
-usage: level_sheet.py <sprites.txt> <assets/level dir> <sheet.bmp> <palette.bmp>
+usage: level_sheet.py <sprites.txt> <sheet.bmp> <palette.bmp>
 """
 import math
 import sys
@@ -18,9 +18,10 @@ from collections import Counter
 from art import dither, fractal, hash2, mix, ramp
 from bmpfile import MASK, Image, snap15, write_bmp24, write_bmp8
 
-SHEET_W, SHEET_H = 320, 442
+SHEET_W, SHEET_H = 1024, 442
 BACKDROP_X, BACKDROP_Y, BACKDROP_W, BACKDROP_H = 0, 202, 320, 240
 TEXTURE_PERIOD_Y = 64   # earth repeats every 64 rows, so stacked pieces join without a seam
+TEXTURE_PERIOD_X = 64   # and every two columns: even and odd columns use the two halves
 
 OUTLINE = (28, 18, 14)
 EARTH = [(0.0, (52, 30, 20)), (0.35, (90, 54, 30)), (0.7, (126, 80, 42)), (1.0, (160, 106, 56))]
@@ -28,16 +29,22 @@ GRASS = [(0.0, (24, 84, 28)), (0.4, (48, 140, 36)), (0.75, (100, 190, 50)), (1.0
 STONE = [(0.0, (46, 46, 62)), (0.35, (84, 86, 104)), (0.7, (124, 126, 144)), (1.0, (184, 186, 198))]
 WOOD = [(0.0, (70, 36, 16)), (0.4, (130, 76, 32)), (0.8, (184, 120, 56)), (1.0, (220, 170, 96))]
 MOSS = (70, 150, 50)
+FLOWERS = [(250, 230, 90), (240, 240, 240), (230, 90, 80)]
 
 
 def earth_colour(x, y):
-    n = fractal(x, y, 16, 21, octaves=3, period_x=32, period_y=TEXTURE_PERIOD_Y)
+    n = fractal(x, y, 16, 21, octaves=3, period_x=TEXTURE_PERIOD_X, period_y=TEXTURE_PERIOD_Y)
     c = ramp(EARTH, 0.15 + 0.6 * n)
+    # darker seams of clay that wander across both halves
+    seam = 20 + 10 * fractal(x, 0, 32, 23, octaves=2, period_x=TEXTURE_PERIOD_X)
+    if abs((y % TEXTURE_PERIOD_Y) - seam) < 1.5:
+        c = mix(c, EARTH[0][1], 0.5)
     # pebbles: small lit stones scattered in the earth
+    cells_x, cells_y = TEXTURE_PERIOD_X // 8, TEXTURE_PERIOD_Y // 8
     px, py = x // 8, y // 8
-    if hash2(px % 4, py % (TEXTURE_PERIOD_Y // 8), 5) > 0.78:
-        cx = px * 8 + 2 + int(hash2(px % 4, py, 6) * 4)
-        cy = py * 8 + 2 + int(hash2(px % 4, py, 7) * 4)
+    if hash2(px % cells_x, py % cells_y, 5) > 0.8:
+        cx = px * 8 + 2 + int(hash2(px % cells_x, py % cells_y, 6) * 4)
+        cy = py * 8 + 2 + int(hash2(px % cells_x, py % cells_y, 7) * 4)
         d = abs(x - cx) + abs(y - cy)
         if d <= 1:
             c = ramp(STONE, 0.75 if (x <= cx and y <= cy) else 0.45)
@@ -46,44 +53,73 @@ def earth_colour(x, y):
     return c
 
 
-def paint_ground(img, x0, y0, w, h, surface):
-    """Grass over earth below a surface row per column; above it stays empty."""
+def paint_ground(img, x0, y0, w, h, surface, tx, ty):
+    """Grass over earth below a surface row per column; above it stays empty.
+    (tx, ty) is where the piece's top-left corner falls in the earth texture."""
     for x in range(w):
         s = surface(x)
         for y in range(s, h):
             d = y - s
-            blade = int(hash2(x, 3, 31) * 3)
+            blade = int(hash2(x + tx, 3, 31) * 3)
             if d == 0:
                 c = ramp(GRASS, 0.35)
             elif d == 1:
                 c = ramp(GRASS, 1.0)
             elif d < 5:
                 c = ramp(GRASS, 0.75 - 0.1 * d + 0.2 * dither(x, y))
+                flower = hash2(x + tx, ty // 16, 33)
+                if d == 2 and flower > 0.9:
+                    c = FLOWERS[int(flower * 1000) % len(FLOWERS)]
             elif d < 7 + blade:
                 c = ramp(GRASS, 0.15)
             elif d < 8 + blade:
                 c = OUTLINE
             else:
-                c = earth_colour(x, y)
+                c = earth_colour(x + tx, y + ty)
             img.put(x0 + x, y0 + y, c)
 
 
-def ground(img, x0, y0, w, h):
-    paint_ground(img, x0, y0, w, h, lambda x: 0)
+def cliff_face(img, x0, y0, w, h, edge, top=0):
+    """Shades the exposed side of a piece that stands above its neighbour: an outline on
+    the edge, the earth beside it lit on a face to the left and shaded on one to the right,
+    and the grass hanging a few rows over the lip."""
+    if edge is None:
+        return
+    outer, inner, toward = (0, 1, 1) if edge == "left" else (w - 1, w - 2, -1)
+    for y in range(top, h):
+        img.put(x0 + outer, y0 + y, OUTLINE)
+        for k in range(3):
+            x = inner + toward * k
+            c = img.get(x0 + x, y0 + y)
+            img.put(x0 + x, y0 + y, mix(c, (210, 160, 100) if edge == "left" else (30, 16, 10),
+                                        0.35 - 0.1 * k))
+    if top == 0:
+        return
+    for k, depth in enumerate((9, 7, 4)):      # the grass lip, longest at the edge
+        x = inner + toward * k
+        for y in range(top, top + depth):
+            img.put(x0 + x, y0 + y, ramp(GRASS, 0.45 - 0.04 * (y - top)))
+        img.put(x0 + x, y0 + top + depth, OUTLINE)
 
 
-def slope_up(img, x0, y0, w, h):
-    paint_ground(img, x0, y0, w, h, lambda x: 15 - x // 2)
+def ground(img, x0, y0, w, h, tx=0, ty=0, edge=None):
+    paint_ground(img, x0, y0, w, h, lambda x: 0, tx, ty)
+    cliff_face(img, x0, y0, w, h, edge, top=1)
 
 
-def slope_down(img, x0, y0, w, h):
-    paint_ground(img, x0, y0, w, h, lambda x: x // 2)
+def slope_up(img, x0, y0, w, h, tx=0, ty=0):
+    paint_ground(img, x0, y0, w, h, lambda x: 15 - x // 2, tx, ty)
 
 
-def earth(img, x0, y0, w, h):
+def slope_down(img, x0, y0, w, h, tx=0, ty=0):
+    paint_ground(img, x0, y0, w, h, lambda x: x // 2, tx, ty)
+
+
+def earth(img, x0, y0, w, h, tx=0, ty=0, edge=None):
     for y in range(h):
         for x in range(w):
-            img.put(x0 + x, y0 + y, earth_colour(x, y))
+            img.put(x0 + x, y0 + y, earth_colour(x + tx, y + ty))
+    cliff_face(img, x0, y0, w, h, edge)
 
 
 def bevel(x, y, w, h, t_mid, ramp_stops, edge=1):
@@ -153,22 +189,44 @@ def block(img, x0, y0, w, h):
 
 
 def ledge(img, x0, y0, w, h):
-    """A stone slab with moss on top; its ends are rounded below the walking row."""
+    """A stone slab with moss on top; its underside tapers in, below the walking row."""
+    taper_rows = 8
+
+    def inset(y):
+        return 0 if y < h - taper_rows else (y - (h - taper_rows)) // 2 + 1
+
     for y in range(h):
-        inset = 0 if y < h - 8 else (y - (h - 8)) // 2 + 1
-        for x in range(inset, w - inset):
-            if y == 0 or x == inset or x == w - 1 - inset or y == h - 1:
-                c = OUTLINE if y != 0 else mix(MOSS, OUTLINE, 0.5)
+        left, right = inset(y), w - 1 - inset(y)
+        for x in range(left, right + 1):
+            edge = x in (left, right) or y == h - 1 or inset(y + 1) > inset(y) and (x <= inset(y + 1) or x >= w - 1 - inset(y + 1))
+            drip = int(hash2(x, 1, 71) * 4) if 2 < x < w - 3 else 0
+            if y == 0:
+                c = mix(MOSS, OUTLINE, 0.55)
             elif y < 4:
-                c = mix(MOSS, (150, 220, 80), 0.6 if y == 1 else 0.1 * y)
-            elif y < 5 + int(hash2(x, 1, 71) * 3):
-                c = mix(MOSS, OUTLINE, 0.45)
+                c = mix(MOSS, (170, 230, 90), 0.7 if y == 1 else 0.15)
+            elif y < 4 + drip:
+                c = mix(MOSS, OUTLINE, 0.35)
+            elif edge:
+                c = OUTLINE
+            elif x % 16 == 15:
+                c = ramp(STONE, 0.08)
             else:
-                seg = (x - inset) // 16
-                bx = (x - inset) % 16
-                n = fractal(x, y, 8, 81 + seg, octaves=2)
-                c = bevel(bx, y - 4, 16, h - 5, 0.35 + 0.3 * n, STONE)
+                n = fractal(x, y, 8, 81 + x // 16, octaves=2)
+                shade = 0.75 - 0.45 * (y / (h - 1))      # lit from above, dark underneath
+                if x % 16 == 0:
+                    shade += 0.15                          # the lit left face of each block
+                c = ramp(STONE, shade + 0.2 * (n - 0.5))
             img.put(x0 + x, y0 + y, c)
+
+
+def forest_edge(x, base):
+    """The top of a row of firs: each a steep triangle, every 6 px, of its own height."""
+    top = base
+    for cx in range(x // 6 * 6 - 18, x + 19, 6):
+        jitter = int(hash2(cx, 1, 98) * 4)
+        height = 8 + int(hash2(cx, 2, 99) * 12)
+        top = min(top, base - height + 2 * abs(x - (cx + jitter)))
+    return top
 
 
 def backdrop(img, x0, y0, w, h):
@@ -184,7 +242,7 @@ def backdrop(img, x0, y0, w, h):
     for x in range(w):
         far = skyline(x, 112, [(14, 37, 0.5), (7, 13, 1.0)], 91, 14)
         mid = skyline(x, 138, [(9, 29, 2.0), (4, 11, 0.3)], 92, 10)
-        trees = skyline(x, 166, [(4, 17, 1.3)], 93, 10) - (5 if hash2(x // 3, 0, 94) > 0.5 else 0)
+        trees = forest_edge(x, skyline(x, 170, [(4, 17, 1.3)], 93, 8))
         near = skyline(x, 196, [(10, 41, 0.7), (5, 19, 2.4)], 95, 6)
         for y in range(h):
             t = y / horizon
@@ -195,7 +253,8 @@ def backdrop(img, x0, y0, w, h):
                 c = mix(c, (236, 240, 250) if cloud > 0.66 else (200, 210, 236), k)
             if y >= far:
                 snow = y < far + 4 and far < 108
-                c = (214, 222, 240) if snow else mix((120, 128, 184), (136, 148, 196), (y - far) / 40)
+                shade = (y - far) / 40 + (dither(x, y) - 0.5) * 0.5
+                c = (214, 222, 240) if snow else mix((120, 128, 184), (140, 152, 200), shade)
             if y >= mid:
                 c = mix((92, 120, 160), (80, 108, 148), (y - mid) / 30 + 0.3 * dither(x, y))
             if y >= trees:
@@ -205,9 +264,7 @@ def backdrop(img, x0, y0, w, h):
             img.put(x0 + x, y0 + y, c)
 
 
-PAINTERS = {f.__name__: f for f in (ground, slope_up, slope_down, earth, pillar, crate, block)}
-PAINTERS["ledge_wide"] = ledge
-PAINTERS["ledge_narrow"] = ledge
+PAINTERS = {f.__name__: f for f in (ground, slope_up, slope_down, earth, pillar, crate, block, ledge)}
 
 
 def read_sprites(path):
@@ -220,11 +277,19 @@ def read_sprites(path):
                 continue
             if words[0] != "sprite" or len(words) != 6:
                 raise SystemExit("%s:%d: expected sprite <id> <x> <y> <w> <h>" % (path, number))
-            painter = comment.split()[0] if comment.split() else ""
+            painter, params = painter_of(comment)
             if painter not in PAINTERS:
                 raise SystemExit("%s:%d: no painter named '%s'" % (path, number, painter))
-            sprites.append((painter, *(int(v) for v in words[2:])))
+            sprites.append((painter, params, *(int(v) for v in words[2:])))
     return sprites
+
+
+def painter_of(comment):
+    """The painter's name and its name=number settings from a sprite line's comment."""
+    words = comment.split()
+    params = dict(w.split("=", 1) for w in words[1:] if "=" in w)
+    return (words[0] if words else ""), {k: int(v) if v.lstrip("-").isdigit() else v
+                                         for k, v in params.items()}
 
 
 def palette_of(img):
@@ -236,13 +301,20 @@ def palette_of(img):
 
 
 def main():
-    sprites_txt, _level_dir, sheet_out, palette_out = sys.argv[1:5]
+    sprites_txt, sheet_out, palette_out = sys.argv[1:4]
     img = Image(SHEET_W, SHEET_H)
     backdrop(img, BACKDROP_X, BACKDROP_Y, BACKDROP_W, BACKDROP_H)
-    for painter, x, y, w, h in read_sprites(sprites_txt):
-        if y + h > BACKDROP_Y or x + w > SHEET_W:
+    placed = []
+    for painter, params, x, y, w, h in read_sprites(sprites_txt):
+        on_backdrop = x < BACKDROP_X + BACKDROP_W and y + h > BACKDROP_Y
+        if on_backdrop or x + w > SHEET_W or y + h > SHEET_H:
             raise SystemExit("%s: sprite at (%d, %d) leaves the sprite area" % (sprites_txt, x, y))
-        PAINTERS[painter](img, x, y, w, h)
+        for px, py, pw, ph in placed:
+            if x < px + pw and px < x + w and y < py + ph and py < y + h:
+                raise SystemExit("%s: sprite at (%d, %d) overlaps the one at (%d, %d)"
+                                 % (sprites_txt, x, y, px, py))
+        placed.append((x, y, w, h))
+        PAINTERS[painter](img, x, y, w, h, **params)
     snap15(img)
     write_bmp24(img, sheet_out)
     write_bmp8(palette_out, 16, 16, list(range(256)), palette_of(img))

@@ -7,7 +7,7 @@ usage: splash.py <dejavu font dir> <out.bmp>
 import math
 import sys
 
-from art import dither, fractal, mix, paint_text, ramp, text_mask
+from art import fractal, mix, paint_text, ramp, text_mask
 from bmpfile import Image, snap15, write_bmp24
 
 W, H = 320, 240

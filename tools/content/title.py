@@ -11,13 +11,14 @@ usage: title.py <dejavu font dir> <out.bmp>
 import math
 import sys
 
-from art import dither, fractal, mix, paint_text, ramp, text_mask
+from art import fractal, mix, paint_text, ramp, text_mask
 from bmpfile import SCALE5, Image, snap15, write_bmp24
 
 W, H = 320, 169
 STRIP_H = 40
 CENTRE = (0, 40, 232, 116)
 CORNER = (0, 156, 77, 13)
+LOGO_MARGIN = 8
 BACKDROP = (SCALE5[8], SCALE5[12], SCALE5[28])
 CHROME = [(0.0, (255, 255, 255)), (0.42, (170, 200, 255)), (0.5, (30, 40, 110)),
           (0.6, (90, 130, 220)), (1.0, (230, 245, 255))]
@@ -55,6 +56,17 @@ def strip(img):
             img.put(x, y, c)
 
 
+def sparkle(img, cx, cy, r):
+    """A four-pointed glint: thin white rays that fade out from a bright centre."""
+    for d in range(-r, r + 1):
+        k = 1.0 - abs(d) / (r + 1)
+        for x, y in ((cx + d, cy), (cx, cy + d)):
+            if 0 <= x < img.w and 0 <= y < img.h:
+                img.put(x, y, mix(img.get(x, y), (255, 255, 255), k))
+    for dx, dy in ((1, 1), (-1, 1), (1, -1), (-1, -1)):
+        img.put(cx + dx, cy + dy, mix(img.get(cx + dx, cy + dy), (220, 235, 255), 0.6))
+
+
 def centre_piece(img):
     x0, y0, w, h = CENTRE
     img.fill_rect(x0, y0, w, h, BACKDROP)
@@ -62,10 +74,23 @@ def centre_piece(img):
     # a big burning X behind the name
     mask, xw, xh = text_mask(fonts + "/DejaVuSans-Bold.ttf", 110, "X")
     paint_text(img, x0 + (w - xw) // 2, y0 + (h - xh) // 2 + 4, mask, xw, xh,
-               lambda u, v: ramp(FIRE, v), outline=(60, 10, 10), outline_radius=2)
-    mask, tw, th = text_mask(fonts + "/DejaVuSerif-Bold.ttf", 38, "KORVALE", kerning=1)
-    paint_text(img, x0 + (w - tw) // 2, y0 + 30, mask, tw, th, lambda u, v: ramp(CHROME, v),
-               outline=(5, 10, 40), outline_radius=2, shadow=(0, 0, 30), shadow_offset=(3, 3))
+               lambda u, v: ramp(FIRE, v + 0.15 * math.sin(u * 9)), outline=(60, 10, 10),
+               outline_radius=2, shadow=(20, 20, 70), shadow_offset=(4, 4))
+    # the largest name that leaves the piece a margin of backdrop all round
+    size = 40
+    while True:
+        mask, tw, th = text_mask(fonts + "/DejaVuSerif-Bold.ttf", size, "KORVALE", kerning=1)
+        if tw + 2 * LOGO_MARGIN <= w:
+            break
+        size -= 1
+    tx, ty = x0 + (w - tw) // 2, y0 + 30
+    # a pale rim around the dark outline lifts the name off the blue
+    paint_text(img, tx, ty, mask, tw, th, lambda u, v: (170, 200, 255), outline=(150, 185, 255),
+               outline_radius=3, shadow=(12, 18, 70), shadow_offset=(3, 4))
+    paint_text(img, tx, ty, mask, tw, th, lambda u, v: ramp(CHROME, v),
+               outline=(5, 10, 40), outline_radius=2)
+    for sx, sy, r in ((tx + 5, ty + 3, 7), (tx + tw * 3 // 5, ty + th - 4, 5), (tx + tw - 5, ty + 3, 8)):
+        sparkle(img, sx, sy, r)
     # keep the backdrop exact around the logo; only the painted parts differ from it
     for y in range(y0, y0 + h):
         for x in range(x0, x0 + w):

@@ -35,7 +35,11 @@ bool writeWhole(const std::string &path, const RecordBytes &bytes)
             return false;
         }
     }
-    return std::rename(partial.c_str(), path.c_str()) == 0;
+    if (std::rename(partial.c_str(), path.c_str()) != 0) {
+        std::remove(partial.c_str());
+        return false;
+    }
+    return true;
 }
 
 RecordBytes build(const std::string &kind, const std::string &text)

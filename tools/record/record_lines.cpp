@@ -46,13 +46,15 @@ void expectValueCount(const TextLine &line, size_t count, const char *valueNames
 int64_t numberField(const TextLine &line, size_t index, const char *field, int64_t low, int64_t high)
 {
     const std::string &word = line.words[index];
-    // Digits only, an optional minus, at most 12 digits: enough for every field and no overflow.
+    // Digits only, with an optional minus.
     const size_t firstDigit = (word[0] == '-') ? 1 : 0;
-    const size_t digits = word.size() - firstDigit;
-    if (digits == 0 || digits > 12 || word.find_first_not_of("0123456789", firstDigit) != std::string::npos)
+    if (word.size() == firstDigit || word.find_first_not_of("0123456789", firstDigit) != std::string::npos)
         failAt(line.number, std::string(field) + " '" + word + "' is not a whole number");
-    const int64_t value = std::stoll(word);
-    if (value < low || value > high)
+    // Twelve digits hold every field's range; longer ones are out of range without being converted.
+    constexpr size_t DIGITS_MAX = 12;
+    const bool tooLong = word.size() - firstDigit > DIGITS_MAX;
+    const int64_t value = tooLong ? 0 : std::stoll(word);
+    if (tooLong || value < low || value > high)
         failAt(line.number, std::string(field) + " " + word + " is out of range " + std::to_string(low) +
                                 " to " + std::to_string(high));
     return value;
