@@ -5,13 +5,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 start_level "$1"
 
 # Allegro's full-screen mode leaves its named window unmapped; the windowed mode maps it.
-windowed() {
-    local id
-    for id in $(xdotool search --name '^Korvale X$' 2>/dev/null); do
-        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
-    done
-    return 1
-}
+windowed() { xdotool search --onlyvisible --name '^Korvale X$' >/dev/null 2>&1; }
 full_screen() { ! windowed; }
 
 strip_of() { convert "$1" -crop 320x20+0+220 +repage rgb:- | md5sum; }
