@@ -14,8 +14,8 @@ GAME_PID=
 XVFB_PID=
 
 # The game's sound goes to a WAV file instead of a sound card.
-export ALSA_CONFIG_PATH="$E2E_DIR/../../tools/sound/alsa-capture.conf"
-export KRV_AUDIO_OUT="$SCRATCH/audio.wav"
+export ALSA_CONFIG_PATH="$E2E_DIR/alsa-capture.conf"
+export KRV_AUDIO_WAV="$SCRATCH/audio.wav"
 # Sanitized builds: report leaks (system libraries' own excepted) and errors with their own codes.
 export ASAN_OPTIONS="detect_leaks=1:exitcode=86:fast_unwind_on_malloc=0"
 export LSAN_OPTIONS="suppressions=$E2E_DIR/lsan.supp:print_suppressions=0"
