@@ -7,19 +7,11 @@
 # runs from the end of one wait to the end of the next, so a frame whose drawing ran
 # past its beat shows up too. CPU: user + system time of the whole game over SECONDS,
 # with no tracer attached. Targets: 70 Hz, every interval 12-17 ms, a few % of a core.
-set -u
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-export KRV_BUILD_DIR=$(cd "${1:-$ROOT/build}" && pwd)
+source "$(dirname "$0")/bench_lib.sh" "${1:-}"
 SECONDS_MEASURED=${2:-10}
-export KRV_SHOT_CHECK="$KRV_BUILD_DIR/tests/e2e/shot_check"
-source "$ROOT/tests/e2e/e2e_lib.sh"
 command -v perf >/dev/null || fail "perf is missing: apt-get install linux-perf"
 
-start_display 468
-launch_game
-wait_for_title
-hold_key Return
-wait_for_level
+start_level 468
 game_pid=$(pgrep -P "$GAME_PID" -x korvale) || fail "no game process under $GAME_PID"
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
@@ -36,7 +28,8 @@ timeout -s INT "$SECONDS_MEASURED" perf trace -p "$game_pid" -e clock_nanosleep 
 grep 'clock_nanosleep(which_clock: 1, flags: 1,' "$SCRATCH/trace" >"$SCRATCH/waits"
 echo "retrace waits interrupted by a signal and restarted: $(grep -vc '= 0$' "$SCRATCH/waits")"
 grep '= 0$' "$SCRATCH/waits" |
-    awk '{ end = $1 + substr($2, 2); if (last) print end - last; last = end }' | sort -n >"$SCRATCH/intervals"
+    awk '{ match($0, /\( *[0-9.]+ ms\)/); end = $1 + substr($0, RSTART + 1, RLENGTH - 5)
+           if (last) print end - last; last = end }' | sort -n >"$SCRATCH/intervals"
 [ -s "$SCRATCH/intervals" ] || fail "no retrace waits traced"
 awk '{ v[NR] = $1; sum += $1 } END {
         printf "retrace: %d intervals, %.2f Hz, median %.2f ms, min %.2f ms, max %.2f ms, p1 %.2f ms, p99 %.2f ms\n",

@@ -6,12 +6,8 @@
 # Peak memory: the maximum resident set size of a whole run (splash, title, ENTER,
 # two seconds of the level, ESC) from GNU time (Debian package `time`).
 # Targets: start-up < 150 ms, peak memory < 40 MB.
-set -u
-ROOT=$(cd "$(dirname "$0")/.." && pwd)
-export KRV_BUILD_DIR=$(cd "${1:-$ROOT/build}" && pwd)
+source "$(dirname "$0")/bench_lib.sh" "${1:-}"
 RUNS=${2:-5}
-export KRV_SHOT_CHECK="$KRV_BUILD_DIR/tests/e2e/shot_check"
-source "$ROOT/tests/e2e/e2e_lib.sh"
 [ -x /usr/bin/time ] || fail "GNU time is missing: apt-get install time"
 
 gcc -O2 -shared -fPIC -o "$SCRATCH/probe.so" "$ROOT/bench/first_frame_probe.c" -ldl || fail "cannot build the probe"

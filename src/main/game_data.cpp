@@ -3,11 +3,10 @@
 #include "data/datafile.h"
 #include "main/program_exit.h"
 
-void locateGameData(const char *exeFolder, char *path)
+void endWithoutGameData(const char *exeFolder)
 {
-    if (!findGameFile(GAME_DATA_FILE_NAME, exeFolder, path, GAME_PATH_SIZE))
-        endProgram(EXIT_NO_GAME_DATA, "Cannot find %s in the current folder, in %s or in %s/%s\n",
-                   GAME_DATA_FILE_NAME, exeFolder, exeFolder, INSTALLED_DATA_FOLDER);
+    endProgram(EXIT_NO_GAME_DATA, "Cannot find %s in the current folder, in %s or in %s/%s\n", GAME_DATA_FILE_NAME,
+               exeFolder, exeFolder, INSTALLED_DATA_FOLDER);
 }
 
 void loadGameData(const char *path)

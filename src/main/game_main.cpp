@@ -15,20 +15,24 @@
 
 int runGame()
 {
+    char exeFolder[GAME_PATH_SIZE];
+    executableFolder(exeFolder, sizeof exeFolder);
+    char dataPath[GAME_PATH_SIZE];
+    const int dataFound = findGameFile(GAME_DATA_FILE_NAME, exeFolder, dataPath, sizeof dataPath);
+    if (dataFound)
+        lookForSoundFilesBeside(dataPath);
+
     // Without an X display Allegro has no system driver and its devices crash.
     if (allegro_init() != 0)
         endProgram(EXIT_NO_DISPLAY, "Korvale X needs an X display, and none could be opened (is DISPLAY set?)\n");
     if (systemReport())
         return EXIT_CPU_REFUSED;
-
-    char exeFolder[GAME_PATH_SIZE];
-    executableFolder(exeFolder, sizeof exeFolder);
-    char dataPath[GAME_PATH_SIZE];
-    locateGameData(exeFolder, dataPath);
+    if (!dataFound)
+        endWithoutGameData(exeFolder);
 
     install_timer();
     startRetraceClock();
-    installGameSound(exeFolder);
+    install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, "");
     install_keyboard();
     set_color_depth(15);
     set_window_title("Korvale X");

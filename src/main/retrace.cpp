@@ -41,12 +41,11 @@ void waitRetrace()
 {
     nextRetraceNs += RETRACE_PERIOD_NS;
     const int64_t nowNs = monotonicNowNs();
-    if (nowNs >= nextRetraceNs) {
-        // A frame ran past its beat (a mode switch, a stall): start the beat again
-        // from now instead of rushing through the missed ones.
-        nextRetraceNs = nowNs;
-        return;
-    }
+    // Past the beat already (after rest(), a stall, a frame that ran long): the beat
+    // starts again from now, so the frame just drawn still stays up a whole retrace
+    // instead of being replaced at once.
+    if (nowNs >= nextRetraceNs)
+        nextRetraceNs = nowNs + RETRACE_PERIOD_NS;
     timespec deadline;
     deadline.tv_sec = static_cast<time_t>(nextRetraceNs / NS_PER_S);
     deadline.tv_nsec = static_cast<long>(nextRetraceNs % NS_PER_S);

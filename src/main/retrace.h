@@ -7,7 +7,8 @@ constexpr int RETRACE_RATE_HZ = 70;
 
 // Starts the beat. Call once, after install_timer().
 void startRetraceClock();
-// Returns at the next beat, as vsync() does on a 70 Hz display.
+// Returns at the next beat, as vsync() does on a 70 Hz display: always after a
+// sleep, so that every frame shown stays up for a retrace.
 void waitRetrace();
 // Waits for the next beat and copies a finished frame to the screen.
 void showFrameOnScreen(BITMAP *frame);

@@ -1,7 +1,9 @@
 #pragma once
-// Sound and music with the patch set the game ships with.
+// Where Allegro finds the game's sound configuration and patch set.
 
-// Installs digital sound and MIDI. When Allegro's configuration names no patch
-// set and the executable's folder holds none, a patches.dat found where the game
-// looks for its data (an installed game keeps it beside krv.dat) is used.
-void installGameSound(const char *exeFolder);
+// Allegro reads allegro.cfg, and its MIDI synthesiser patches.dat, from the
+// executable's folder first and then from the folder named by $ALLEGRO. Naming the
+// folder that krv.dat came from lets an installed game (data in share/korvale) find
+// the sound files kept beside it. A $ALLEGRO set by the user is left alone.
+// Call before allegro_init().
+void lookForSoundFilesBeside(const char *dataPath);

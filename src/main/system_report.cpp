@@ -79,5 +79,8 @@ int systemReport()
     reportOperatingSystem(stdout, os_type);
     fputs("Processor...................................", stdout);
     check_cpu();
-    return reportProcessor(stdout, cpu_family);
+    const int refused = reportProcessor(stdout, cpu_family);
+    // Redirected to a file, the report is there at once, not only when the game ends.
+    fflush(stdout);
+    return refused;
 }

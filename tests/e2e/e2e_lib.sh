@@ -73,6 +73,7 @@ GAME_DIR="$SCRATCH"
 GAME_EXE=./korvale
 GAME_DATA="$SCRATCH/krv.dat"
 prepare_scratch() {
+    # Allegro reads allegro.cfg beside the executable, or an installed game's beside krv.dat.
     local exe_dir="$SCRATCH" data_dir="$SCRATCH"
     if [ "${KRV_E2E_LAYOUT:-}" == installed ]; then
         exe_dir="$SCRATCH/prefix/bin"
@@ -90,9 +91,9 @@ prepare_scratch() {
     # The null device has no clock: fragments of rate / 100 keep the capture in real time.
     if [ -e "$KRV_BUILD_DIR/allegro.cfg" ]; then
         awk '{ print } /^\[sound\]/ { print "alsa_fragsize = 441"; done = 1 }
-             END { if (!done) print "[sound]\nalsa_fragsize = 441" }' "$KRV_BUILD_DIR/allegro.cfg" >"$exe_dir/allegro.cfg"
+             END { if (!done) print "[sound]\nalsa_fragsize = 441" }' "$KRV_BUILD_DIR/allegro.cfg" >"$data_dir/allegro.cfg"
     else
-        printf '[sound]\nalsa_fragsize = 441\n' >"$exe_dir/allegro.cfg"
+        printf '[sound]\nalsa_fragsize = 441\n' >"$data_dir/allegro.cfg"
     fi
 }
 
@@ -144,6 +145,15 @@ wait_for_title() {
 wait_for_level() {
     wait_until 10 level_shown || fail "no level frame within 10 s: $(cat "$SCRATCH/level-check.txt")"
     LEVEL_SHOWN_MS=$(now_ms)
+}
+
+# start_level N: on display :N, the game from its start through the title to the level.
+start_level() {
+    start_display "$1"
+    launch_game
+    wait_for_title
+    hold_key Return
+    wait_for_level
 }
 
 # Sanitizer reports mean a leak or an invalid access, whatever the exit code says.

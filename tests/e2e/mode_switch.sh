@@ -2,20 +2,10 @@
 # ALT+ENTER in the level switches from full screen to a window and back, and the
 # level goes on in each mode (its frame counter keeps changing the status strip).
 source "$(dirname "$0")/e2e_lib.sh"
-start_display "$1"
-launch_game
-wait_for_title
-hold_key Return
-wait_for_level
+start_level "$1"
 
 # Allegro's full-screen mode leaves its named window unmapped; the windowed mode maps it.
-windowed() {
-    local id
-    for id in $(xdotool search --name '^Korvale X$' 2>/dev/null); do
-        xwininfo -id "$id" 2>/dev/null | grep -q 'Map State: IsViewable' && return 0
-    done
-    return 1
-}
+windowed() { xdotool search --onlyvisible --name '^Korvale X$' >/dev/null 2>&1; }
 full_screen() { ! windowed; }
 
 strip_of() { convert "$1" -crop 320x20+0+220 +repage rgb:- | md5sum; }
@@ -28,12 +18,21 @@ level_goes_on() {
     wait_until 5 strip_changes || fail "the level stands still after the switch"
 }
 
+# The keys stay down until the mode has changed: on a loaded machine a short tap can
+# fall between two frames. Holding them cannot switch twice, because the new mode
+# starts with key[] cleared and ALT does not repeat.
+switch_mode_until() {
+    xdotool keydown alt+Return
+    wait_until 5 "$1"
+    local switched=$?
+    xdotool keyup alt+Return
+    return $switched
+}
+
 full_screen || fail "the level did not start full screen"
-xdotool keydown alt+Return && sleep "$KEY_HOLD_S" && xdotool keyup alt+Return
-wait_until 5 windowed || fail "ALT+ENTER did not switch to a window"
+switch_mode_until windowed || fail "ALT+ENTER did not switch to a window"
 level_goes_on
-xdotool keydown alt+Return && sleep "$KEY_HOLD_S" && xdotool keyup alt+Return
-wait_until 5 full_screen || fail "ALT+ENTER did not switch back to full screen"
+switch_mode_until full_screen || fail "ALT+ENTER did not switch back to full screen"
 level_goes_on
 hold_key Escape
 wait_for_exit 5

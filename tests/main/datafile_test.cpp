@@ -213,17 +213,11 @@ TEST(LoadGameData, EndsWith22NamingTheSlotOfARealDatafileThatDoesNotFit)
                 exactly(path + " is not the game's data: slot 4 holds BMP, not DATA\n"));
 }
 
-TEST(LocateGameData, EndsWith21NamingThePlacesSearched)
+TEST(EndWithoutGameData, EndsWith21NamingThePlacesSearched)
 {
-    TempFolder folder;
-    char previous[GAME_PATH_SIZE];
-    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
-    ASSERT_EQ(chdir(folder.path.c_str()), 0);
-    char path[GAME_PATH_SIZE];
-    EXPECT_EXIT(locateGameData("/nowhere/bin", path), testing::ExitedWithCode(EXIT_NO_GAME_DATA),
+    EXPECT_EXIT(endWithoutGameData("/nowhere/bin"), testing::ExitedWithCode(EXIT_NO_GAME_DATA),
                 exactly("Cannot find krv.dat in the current folder, in /nowhere/bin or in "
                         "/nowhere/bin/../share/korvale\n"));
-    ASSERT_EQ(chdir(previous), 0);
 }
 
 } // namespace
