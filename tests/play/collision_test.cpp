@@ -125,8 +125,7 @@ TEST_F(CollisionTest, MarginServesOnlyTheFirstObstacleOfAWalk)
     snapMargin = 16;
     EXPECT_EQ(findGround(p, &sentinel), nullptr);
     EXPECT_EQ(snapMargin, 0);
-    // First in the list, the same obstacle is caught.
-    // (the far one is released with the list's other members by TearDown)
+    // Moved to the front of the list, the same obstacle is caught.
     Object *far = sentinel.next;
     sentinel.next = near;
     near->next = far;
