@@ -62,6 +62,7 @@ TEST(StatusLine, AnchorStaysPutWhenTheFrameOffsetsChange)
 struct LeadCase {
     FrameKeys keys;
     int startX;
+    int heldFrames;       // where in the full-speed cycle the key is let go
     int fullLead;         // cameraLag at full lead
     int anchorColumn;     // where the full lead puts the anchor on the screen
 };
@@ -72,7 +73,7 @@ TEST_P(CameraLead, GrowsAtFullSpeedAndShrinksAfterRelease)
 {
     const LeadCase c = GetParam();
     Level level(20000, 1536, c.startX);
-    const std::vector<FrameRecord> run = level.runFrames(160, c.keys);
+    const std::vector<FrameRecord> run = level.runFrames(c.heldFrames, c.keys);
     EXPECT_EQ(firstFrame(run, [](const FrameRecord &r) { return r.cameraLag != 0; }), 54);
     EXPECT_EQ(firstFrame(run, [&](const FrameRecord &r) { return r.cameraLag == c.fullLead; }), 110);
     for (size_t i = 109; i < run.size(); ++i) {
@@ -88,7 +89,14 @@ TEST_P(CameraLead, GrowsAtFullSpeedAndShrinksAfterRelease)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothWays, CameraLead,
-                         ::testing::Values(LeadCase{RIGHT_KEY, 144, -140, 20}, LeadCase{LEFT_KEY, 15000, 140, 300}));
+                         // Let go at 160 the speed passes 158, 156; at 161 it passes 159, 157, 155.
+                         ::testing::Values(LeadCase{RIGHT_KEY, 144, 160, -140, 20}, LeadCase{RIGHT_KEY, 144, 162, -140, 20},
+                                           LeadCase{LEFT_KEY, 15000, 160, 140, 300},
+                                           LeadCase{LEFT_KEY, 15000, 162, 140, 300}),
+                         [](const ::testing::TestParamInfo<LeadCase> &param) {
+                             return std::string(param.param.keys.right ? "Right" : "Left") + "Held" +
+                                    std::to_string(param.param.heldFrames);
+                         });
 
 TEST(CameraLead, StoppingLeftOfTheScreenMiddleDropsTheLeadAtOnce)
 {

@@ -266,6 +266,24 @@ TEST(PlayerWall, WallsStopThePlayerOnBothSides)
     }
 }
 
+TEST(PlayerState, EnteringAStateCarriesTheShownOffsetsIntoItsHead)
+{
+    PlayHarness level(LEVEL_W, LEVEL_H);
+    Object &p = level.player();
+    p.offX = 7;
+    p.offY = -3;
+    const Object before = p;
+    enterState(&p, RUNNING);
+    EXPECT_EQ(p.cur, &p.anims[RUNNING]);
+    EXPECT_EQ(p.state, RUNNING);
+    EXPECT_EQ(p.anims[RUNNING].offX, 7);
+    EXPECT_EQ(p.anims[RUNNING].offY, -3);
+    EXPECT_EQ(p.anims[RUNNING].next, before.anims[RUNNING].next);
+    EXPECT_EQ(p.x, before.x);
+    EXPECT_EQ(p.offX, before.offX);
+    EXPECT_EQ(p.anims[STOPPED].offX, before.anims[STOPPED].offX);
+}
+
 TEST(PlayerBounds, FarPositionsAndSpeedsAreHeldNotWrapped)
 {
     PlayHarness level(LEVEL_W, LEVEL_H);

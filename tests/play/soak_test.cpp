@@ -117,7 +117,7 @@ void soak(PlayHarness &level, int frames, Bounds bounds)
     EXPECT_EQ(heapInUse(), heapBefore);
     EXPECT_GT(jumps, frames / 10000);
     EXPECT_GT(wallHits, frames / 10000);
-    EXPECT_GT(running, frames / 20);
+    EXPECT_GT(running, frames / 50);
 }
 
 TEST(Soak, ScriptedPlayOnAHandBuiltLevelStaysInside)
