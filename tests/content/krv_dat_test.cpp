@@ -59,7 +59,12 @@ int titleBackdrop()
 
 class DatafileTest : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_NE(gameDataForTest(), nullptr) << "krv.dat did not load from " << buildDir(); }
+    void SetUp() override
+    {
+        if (!std::ifstream(buildDir() + "/krv.dat"))
+            GTEST_SKIP() << "no krv.dat in " << buildDir() << " (built with KRV_BUILD_DATA)";
+        ASSERT_NE(gameDataForTest(), nullptr) << "krv.dat did not load from " << buildDir();
+    }
 };
 
 TEST_F(DatafileTest, EverySlotHoldsTheTypeTheGameReads)

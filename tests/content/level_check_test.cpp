@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -31,13 +32,18 @@ constexpr int WALL_MARGIN_PX = 11;   // a wall must rise this much beyond a jump
 constexpr int APPROACH_PX = 64;      // start this far from a pillar, on the ground beside it
 constexpr int WALL_PUSH_FRAMES = 400;
 
+std::string datafilePath()
+{
+    const char *dir = std::getenv("KRV_BUILD_DIR");
+    return std::string(dir ? dir : ".") + "/krv.dat";
+}
+
 DATAFILE *levelData()
 {
     static DATAFILE *data = [] {
         useAllegroWithoutScreen();
         set_color_conversion(COLORCONV_TOTAL);
-        const char *dir = std::getenv("KRV_BUILD_DIR");
-        return load_datafile((std::string(dir ? dir : ".") + "/krv.dat").c_str());
+        return load_datafile(datafilePath().c_str());
     }();
     return data;
 }
@@ -126,7 +132,12 @@ int fastestFallPx(int levelHeightPx)
 
 class LevelCheck : public ::testing::Test {
 protected:
-    void SetUp() override { ASSERT_NE(levelData(), nullptr) << "krv.dat did not load"; }
+    void SetUp() override
+    {
+        if (!std::ifstream(datafilePath()))
+            GTEST_SKIP() << "no " << datafilePath() << " (built with KRV_BUILD_DATA)";
+        ASSERT_NE(levelData(), nullptr) << "krv.dat did not load";
+    }
 };
 
 TEST_F(LevelCheck, LevelIsLargeWithObstacles)

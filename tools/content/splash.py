@@ -58,16 +58,21 @@ def emblem(img, cx, cy):
     cell = 3
     ox = cx - len(tower[0]) * cell // 2
     oy = cy - len(tower) * cell // 2
+    def solid(tx, ty):
+        return 0 <= ty < len(tower) and 0 <= tx < len(tower[0]) and tower[ty][tx] == "#"
+
     for ty, row in enumerate(tower):
         for tx, ch in enumerate(row):
             if ch != "#":
                 continue
             for y in range(cell):
                 for x in range(cell):
-                    t = (ty * cell + y) / (len(tower) * cell)
-                    c = ramp(CHROME, t)
-                    if x == 0 or y == 0:
-                        c = mix(c, (255, 255, 255), 0.4)
+                    c = ramp(CHROME, (ty * cell + y) / (len(tower) * cell))
+                    # lit where the shape has an edge on its upper left, dark on its lower right
+                    if (x == 0 and not solid(tx - 1, ty)) or (y == 0 and not solid(tx, ty - 1)):
+                        c = mix(c, (255, 255, 255), 0.6)
+                    elif (x == cell - 1 and not solid(tx + 1, ty)) or (y == cell - 1 and not solid(tx, ty + 1)):
+                        c = mix(c, (20, 20, 50), 0.5)
                     img.put(ox + tx * cell + x, oy + ty * cell + y, c)
 
 
