@@ -21,8 +21,8 @@ packages=(
   # window tests: virtual display, key events, screenshots, audio checks;
   # sox also synthesises the splash jingle
   xvfb xdotool x11-apps imagemagick sox
-  # leak checks of the whole game
-  valgrind
+  # the start-up and pacing measurements under bench/
+  time linux-perf
 )
 
 missing=()

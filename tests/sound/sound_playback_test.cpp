@@ -32,7 +32,6 @@ extern "C" const char *__lsan_default_suppressions() { return "leak:play_midi\nl
 
 namespace {
 
-constexpr const char *CAPTURE_DISPLAY = ":44";
 constexpr int DISPLAY_START_TIMEOUT_MS = 5000;
 constexpr unsigned TEST_TIME_LIMIT_S = 120;
 constexpr int FULL_SCALE = 32767;
@@ -148,20 +147,25 @@ double firstGapAt(const Recording &rec)
     return -1.0;
 }
 
-// Starts Xvfb and waits until it accepts clients: it writes its display
-// number and a newline to the pipe once it listens, and the pipe closes if it
-// gives up.
-pid_t startDisplay()
+struct XServer {
+    pid_t pid;
+    std::string name;
+};
+
+// Starts Xvfb on a display it finds free (other suites may hold some) and waits
+// until it accepts clients: it writes the display number and a newline to the
+// pipe once it listens, and the pipe closes if it gives up.
+XServer startDisplay()
 {
     int ready[2];
     if (pipe(ready) != 0)
-        return -1;
+        return {-1, ""};
     const pid_t pid = fork();
     if (pid == 0) {
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(ready[0]);
         const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", CAPTURE_DISPLAY, "-screen", "0", "320x240x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-screen", "0", "320x240x24", "-nolisten", "tcp",
                "-displayfd", fd.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }
@@ -169,12 +173,16 @@ pid_t startDisplay()
     // Xvfb writes the number and the newline separately and dies if the pipe
     // closes in between, so read up to the newline.
     bool listening = false;
+    std::string name = ":";
     pollfd wait = {ready[0], POLLIN, 0};
     char c = 0;
-    while (pid > 0 && !listening && poll(&wait, 1, DISPLAY_START_TIMEOUT_MS) == 1 && read(ready[0], &c, 1) == 1)
+    while (pid > 0 && !listening && poll(&wait, 1, DISPLAY_START_TIMEOUT_MS) == 1 && read(ready[0], &c, 1) == 1) {
         listening = c == '\n';
+        if (!listening)
+            name += c;
+    }
     close(ready[0]);
-    return listening ? pid : -1;
+    return {listening ? pid : -1, name};
 }
 
 // Records everything Allegro plays while `play` runs into `name`.wav.
@@ -204,9 +212,9 @@ void expectAudibleAndUnclipped(const Recording &rec)
 TEST(SoundPlaybackTest, JingleAndTunesPlayAudiblyWithoutClipping)
 {
     alarm(TEST_TIME_LIMIT_S); // a lost display can hang Allegro
-    const pid_t display = startDisplay();
-    ASSERT_GT(display, 0) << "Xvfb did not start on " << CAPTURE_DISPLAY;
-    setenv("DISPLAY", CAPTURE_DISPLAY, 1);
+    const XServer display = startDisplay();
+    ASSERT_GT(display.pid, 0) << "Xvfb did not start";
+    setenv("DISPLAY", display.name.c_str(), 1);
     setenv("ALSA_CONFIG_PATH", besideTests("e2e/alsa-capture.conf").c_str(), 1);
     char dirTemplate[] = "/tmp/krv-sound-XXXXXX";
     const std::string dir = mkdtemp(dirTemplate);
@@ -260,8 +268,8 @@ TEST(SoundPlaybackTest, JingleAndTunesPlayAudiblyWithoutClipping)
     destroy_midi(title);
     destroy_sample(jingle);
     allegro_exit();
-    kill(display, SIGTERM);
-    waitpid(display, nullptr, 0);
+    kill(display.pid, SIGTERM);
+    waitpid(display.pid, nullptr, 0);
     if (HasFailure())
         std::cout << "recordings kept in " << dir << "\n";
     else
