@@ -5,6 +5,7 @@
 #include "data/level_reader.h"
 #include "data/slots.h"
 #include "main/display_mode.h"
+#include "main/program_exit.h"
 #include "main/retrace.h"
 #include "play/anim_playback.h"
 #include "play/frame_draw.h"
@@ -22,6 +23,13 @@ constexpr int PLAYER_START_X = 144;
 constexpr int PLAYER_START_Y = 0;
 constexpr int PLAYER_START_W = 32;
 constexpr int PLAYER_START_H = 42;
+
+// The readers check their own allocations; these are the level's other blocks.
+void requireMemory(const void *block)
+{
+    if (block == nullptr)
+        endProgram(EXIT_OUT_OF_MEMORY, "Korvale X ran out of memory setting up the level\n");
+}
 
 void setUpPlayer(Object &player)
 {
@@ -48,10 +56,13 @@ void setUpLevel(GameRun &run)
 {
     BITMAP *sheet = static_cast<BITMAP *>(gameData[SLOT_LEVEL_SHEET].dat);
     run.background = create_sub_bitmap(sheet, 0, BACKGROUND_TOP_PX, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+    requireMemory(run.background);
     run.obstacleList = static_cast<Object *>(calloc(1, sizeof(Object)));
+    requireMemory(run.obstacleList);
     readLevel(gameData, SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, run.obstacleList, run.spriteTable);
     setUpPlayer(run.player);
     run.backBuffer = create_bitmap(SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+    requireMemory(run.backBuffer);
     memcpy(run.levelPalette, gameData[SLOT_LEVEL_PALETTE].dat, sizeof run.levelPalette);
     run.levelPalette[0].r = 0;
     run.levelPalette[0].g = 0;
