@@ -2,6 +2,7 @@
 // arrive in 15-bit colour exactly as the content pipeline painted them.
 #include "data/slots.h"
 #include "support/allegro_env.h"
+#include "support/built_files.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -17,19 +18,9 @@
 
 namespace {
 
-std::string buildDir()
-{
-    const char *dir = std::getenv("KRV_BUILD_DIR");
-    return dir ? dir : ".";
-}
-
 DATAFILE *gameDataForTest()
 {
-    static DATAFILE *data = [] {
-        useAllegroWithoutScreen();
-        set_color_conversion(COLORCONV_TOTAL);
-        return load_datafile((buildDir() + "/krv.dat").c_str());
-    }();
+    static DATAFILE *data = loadBuiltGameData();
     return data;
 }
 
@@ -42,7 +33,7 @@ BITMAP *slotBitmap(int slot)
 BITMAP *sourcePicture(const char *name)
 {
     set_color_conversion(COLORCONV_TOTAL);
-    return load_bitmap((buildDir() + "/gen/content/" + name).c_str(), nullptr);
+    return load_bitmap(builtFile(std::string("gen/content/") + name).c_str(), nullptr);
 }
 
 int pixel(BITMAP *bmp, int x, int y)
@@ -61,9 +52,9 @@ class DatafileTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::ifstream(buildDir() + "/krv.dat"))
-            GTEST_SKIP() << "no krv.dat in " << buildDir() << " (built with KRV_BUILD_DATA)";
-        ASSERT_NE(gameDataForTest(), nullptr) << "krv.dat did not load from " << buildDir();
+        if (!std::ifstream(builtFile("krv.dat")))
+            GTEST_SKIP() << "no " << builtFile("krv.dat") << " (built with KRV_BUILD_DATA)";
+        ASSERT_NE(gameDataForTest(), nullptr) << builtFile("krv.dat") << " did not load";
     }
 };
 

@@ -5,6 +5,7 @@
 #include "data/slots.h"
 #include "play/object_list.h"
 #include "support/allegro_env.h"
+#include "support/built_files.h"
 #include "support/play_harness.h"
 
 #include <allegro.h>
@@ -32,19 +33,9 @@ constexpr int WALL_MARGIN_PX = 11;   // a wall must rise this much beyond a jump
 constexpr int APPROACH_PX = 64;      // start this far from a pillar, on the ground beside it
 constexpr int WALL_PUSH_FRAMES = 400;
 
-std::string datafilePath()
-{
-    const char *dir = std::getenv("KRV_BUILD_DIR");
-    return std::string(dir ? dir : ".") + "/krv.dat";
-}
-
 DATAFILE *levelData()
 {
-    static DATAFILE *data = [] {
-        useAllegroWithoutScreen();
-        set_color_conversion(COLORCONV_TOTAL);
-        return load_datafile(datafilePath().c_str());
-    }();
+    static DATAFILE *data = loadBuiltGameData();
     return data;
 }
 
@@ -134,8 +125,8 @@ class LevelCheck : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!std::ifstream(datafilePath()))
-            GTEST_SKIP() << "no " << datafilePath() << " (built with KRV_BUILD_DATA)";
+        if (!std::ifstream(builtFile("krv.dat")))
+            GTEST_SKIP() << "no " << builtFile("krv.dat") << " (built with KRV_BUILD_DATA)";
         ASSERT_NE(levelData(), nullptr) << "krv.dat did not load";
     }
 };

@@ -6,6 +6,7 @@
 #include "play/anim_playback.h"
 #include "play/object_list.h"
 #include "support/allegro_env.h"
+#include "support/built_files.h"
 
 #include <allegro.h>
 #include <cstdlib>
@@ -19,12 +20,10 @@ constexpr int SPRITE_COUNT = 256;
 TEST(GameRecords, TheBuiltDatafileReadsWithoutFailure)
 {
     useAllegroWithoutScreen();
-    const char *buildDir = getenv("KRV_BUILD_DIR");
-    const std::string path = std::string(buildDir ? buildDir : ".") + "/krv.dat";
+    const std::string path = builtFile("krv.dat");
     if (!exists(path.c_str()))
         GTEST_SKIP() << "no " << path << " (built with KRV_BUILD_DATA)";
-    set_color_conversion(COLORCONV_TOTAL);
-    DATAFILE *gameData = load_datafile(path.c_str());
+    DATAFILE *gameData = loadBuiltGameData();
     ASSERT_NE(gameData, nullptr);
 
     auto *obstacleList = static_cast<Object *>(calloc(1, sizeof(Object)));

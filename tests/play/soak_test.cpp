@@ -5,6 +5,7 @@
 #include "play/play_bounds.h"
 #include "play/player.h"
 #include "support/play_harness.h"
+#include "support/built_files.h"
 
 #include <gtest/gtest.h>
 

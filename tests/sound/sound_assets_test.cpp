@@ -3,6 +3,7 @@
 // level tune loops on a bar line, the jingle is a short unclipped sample, and
 // patches.dat holds an instrument for everything the tunes play.
 #include "support/allegro_env.h"
+#include "support/built_files.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -24,12 +25,6 @@ constexpr double TITLE_MAX_SECONDS = 90.0;
 constexpr double JINGLE_MIN_SECONDS = 2.0;
 constexpr double JINGLE_MAX_SECONDS = 4.0;
 constexpr long PATCH_SET_MAX_BYTES = 10L * 1024 * 1024;
-
-std::string buildPath(const std::string &name)
-{
-    const char *dir = std::getenv("KRV_BUILD_DIR");
-    return std::string(dir ? dir : ".") + "/" + name;
-}
 
 // One event of a tune, in the order a player meets it.
 struct TuneEvent {
@@ -230,7 +225,7 @@ const TuneCase TUNES[] = {
 TuneFacts loadTune(const char *file)
 {
     useAllegroWithoutScreen();
-    MIDI *midi = load_midi(buildPath(file).c_str());
+    MIDI *midi = load_midi(builtFile(file).c_str());
     if (!midi) {
         ADD_FAILURE() << file << " does not load";
         return {};
@@ -272,7 +267,7 @@ TEST(SoundAssetsTest, LevelTuneLoopsOnABarLineWithNothingHeldOver)
 TEST(SoundAssetsTest, JingleIsAShortUnclippedSample)
 {
     useAllegroWithoutScreen();
-    SAMPLE *jingle = load_sample(buildPath("gen/jingle.wav").c_str());
+    SAMPLE *jingle = load_sample(builtFile("gen/jingle.wav").c_str());
     ASSERT_NE(jingle, nullptr);
     const double seconds = static_cast<double>(jingle->len) / jingle->freq;
     EXPECT_GE(seconds, JINGLE_MIN_SECONDS);
@@ -295,7 +290,7 @@ TEST(SoundAssetsTest, JingleIsAShortUnclippedSample)
 TEST(SoundAssetsTest, PatchSetHoldsEveryInstrumentTheTunesPlay)
 {
     useAllegroWithoutScreen();
-    const std::string path = buildPath("patches.dat");
+    const std::string path = builtFile("patches.dat");
     EXPECT_LT(file_size_ex(path.c_str()), PATCH_SET_MAX_BYTES);
     DATAFILE *patches = load_datafile(path.c_str());
     ASSERT_NE(patches, nullptr);

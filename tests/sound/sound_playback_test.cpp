@@ -5,6 +5,8 @@
 // virtual display because its timer needs one. The recordings must be
 // audible, must never reach full scale, and the level tune must play on
 // across its loop point without a gap.
+#include "support/built_files.h"
+
 #include <allegro.h>
 #include <gtest/gtest.h>
 
@@ -44,12 +46,6 @@ constexpr int TITLE_SEGMENT_MS = 3000;
 constexpr int TITLE_SEGMENT_SIXTHS[] = {1, 3, 5}; // where in the tune each segment starts
 constexpr int LEVEL_LEAD_IN_BEATS = 4;            // start this far before the loop point
 constexpr int LEVEL_ACROSS_LOOP_MS = 4000;
-
-std::string buildPath(const std::string &name)
-{
-    const char *dir = std::getenv("KRV_BUILD_DIR");
-    return std::string(dir ? dir : ".") + "/" + name;
-}
 
 // A file of the test tree, found from where this source file lives.
 std::string besideTests(const std::string &name)
@@ -224,12 +220,12 @@ TEST(SoundPlaybackTest, JingleAndTunesPlayAudiblyWithoutClipping)
     // The null device behind the recording has no clock: small fragments keep
     // the mixer at the real rate.
     const std::string config = "[sound]\nmidi_card = DIGI\nalsa_fragsize = 441\npatches = " +
-                               buildPath("patches.dat") + "\n";
+                               builtFile("patches.dat") + "\n";
     override_config_data(config.c_str(), static_cast<int>(config.size()));
 
-    SAMPLE *jingle = load_sample(buildPath("gen/jingle.wav").c_str());
-    MIDI *title = load_midi(buildPath("gen/title.mid").c_str());
-    MIDI *level = load_midi(buildPath("gen/level.mid").c_str());
+    SAMPLE *jingle = load_sample(builtFile("gen/jingle.wav").c_str());
+    MIDI *title = load_midi(builtFile("gen/title.mid").c_str());
+    MIDI *level = load_midi(builtFile("gen/level.mid").c_str());
     ASSERT_TRUE(jingle && title && level);
 
     {

@@ -155,17 +155,6 @@ void PlayHarness::useGameData(DATAFILE *gameData)
     p.cur = &p.anims[STOPPED];
 }
 
-DATAFILE *loadBuiltGameData()
-{
-    useAllegroWithoutScreen();
-    const char *dir = std::getenv("KRV_BUILD_DIR");
-    const std::string path = std::string(dir ? dir : ".") + "/krv.dat";
-    if (!exists(path.c_str()))
-        return nullptr;
-    set_color_conversion(COLORCONV_TOTAL);
-    return load_datafile(path.c_str());
-}
-
 FrameRecord PlayHarness::frame(FrameKeys keys)
 {
     setKeys(keys);

@@ -67,9 +67,5 @@ struct PlayHarness {
     void settle();
 };
 
-// The built krv.dat ($KRV_BUILD_DIR, else the current folder), loaded as the game loads
-// it; null when there is none.
-DATAFILE *loadBuiltGameData();
-
 // A w x h picture of one colour.
 BITMAP *makeFilledPicture(int w, int h, int colour);

@@ -1,4 +1,6 @@
 // Runs the built krvrec on text inputs and checks the records it writes byte for byte.
+#include "support/built_files.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -13,13 +15,7 @@ namespace {
 
 using Bytes = std::vector<unsigned char>;
 
-std::string envPath(const char *name)
-{
-    const char *value = std::getenv(name);
-    return value ? value : "";
-}
-
-std::string toolPath() { return envPath("KRV_BUILD_DIR") + "/tools/record/krvrec"; }
+std::string toolPath() { return builtFile("tools/record/krvrec"); }
 // Fixtures sit beside this file; its path is the one the compiler was given.
 std::string fixture(const std::string &name)
 {
