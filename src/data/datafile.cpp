@@ -49,10 +49,12 @@ void typeName(int type, char name[5])
         name[i] = '\0';
 }
 
-int objectCount(const DATAFILE *data)
+// The objects before the end marker, counted no further than the slots the game reads,
+// so that a short array is never read past its marker.
+int slotsPresent(const DATAFILE *data)
 {
     int count = 0;
-    while (data[count].type != DAT_END)
+    while (count < DATA_SLOT_COUNT && data[count].type != DAT_END)
         ++count;
     return count;
 }
@@ -85,7 +87,7 @@ int findGameFile(const char *name, const char *exeFolder, char *path, size_t siz
 
 int findBadSlot(const DATAFILE *data, char *problem, size_t size)
 {
-    const int count = objectCount(data);
+    const int count = slotsPresent(data);
     for (const SlotNeed &need : SLOT_NEEDS) {
         char wanted[5];
         typeName(need.type, wanted);

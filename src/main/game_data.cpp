@@ -1,6 +1,7 @@
 #include "main/game_data.h"
 
 #include "data/datafile.h"
+#include "data/datafile_check.h"
 #include "main/program_exit.h"
 
 void endWithoutGameData(const char *exeFolder)
@@ -11,6 +12,9 @@ void endWithoutGameData(const char *exeFolder)
 
 void loadGameData(const char *path)
 {
+    char damage[DATAFILE_PROBLEM_SIZE];
+    if (!checkDatafile(path, damage, sizeof damage))
+        endProgram(EXIT_NO_GAME_DATA, "%s\n", damage);
     gameData = load_datafile(path);
     if (gameData == nullptr)
         endProgram(EXIT_NO_GAME_DATA, "Cannot read %s: it is not a readable Allegro datafile\n", path);
