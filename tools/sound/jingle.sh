@@ -1,10 +1,10 @@
 #!/usr/bin/env bash
 # Synthesises the splash jingle: a rising D major arpeggio of soft bell tones
 # that rings out into a chord, about three seconds, mono 16-bit 22050 Hz.
-# Usage: jingle.sh <out.wav>
 # sox runs in its repeatable mode (-R): its dither and noise come from a fixed seed, so
 # two builds give the same samples.
 set -euo pipefail
+[ $# -eq 1 ] || { echo "usage: jingle.sh <out.wav>" >&2; exit 2; }
 out=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
