@@ -127,7 +127,8 @@ std::string writeTempFile(const Bytes &bytes, const std::string &name)
     char folder[] = "/tmp/krv-bytes-XXXXXX";
     const std::string path = std::string(mkdtemp(folder)) + "/" + name;
     FILE *out = fopen(path.c_str(), "wb");
-    fwrite(bytes.data(), 1, bytes.size(), out);
+    if (!bytes.empty())
+        fwrite(bytes.data(), 1, bytes.size(), out);
     fclose(out);
     return path;
 }
