@@ -49,21 +49,17 @@ wait_until() {
     done
 }
 
-# start_display N: a 320x240 true-colour X server for this test alone, on :N or, when
-# another run of the suite holds that one, on N+10, N+20, ... (at most N+90).
+# start_display: a 320x240 true-colour X server for this test alone, on a display
+# number Xvfb picks itself among the free ones (several suites may share the machine).
 xvfb_alive() { [ -e "/proc/$XVFB_PID" ] && ! grep -q ') Z' "/proc/$XVFB_PID/stat" 2>/dev/null; }
-xvfb_ready() { ! xvfb_alive || xdotool getdisplaygeometry >/dev/null 2>&1; }
+# Xvfb writes the number, then a newline, once it listens.
+display_named() { ! xvfb_alive || [ "$(wc -l <"$SCRATCH/display" 2>/dev/null)" = 1 ]; }
 start_display() {
-    local n
-    for n in $(seq "$1" 10 $(( $1 + 90 ))); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        export DISPLAY=":$n"
-        Xvfb "$DISPLAY" -screen 0 320x240x24 -nolisten tcp >/dev/null 2>&1 &
-        XVFB_PID=$!
-        wait_until 10 xvfb_ready || fail "Xvfb $DISPLAY did not start"
-        xvfb_alive && return 0
-    done
-    fail "no free display from :$1 to :$(( $1 + 90 ))"
+    Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp 3>"$SCRATCH/display" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    wait_until 10 display_named && xvfb_alive || fail "Xvfb did not start"
+    export DISPLAY=":$(cat "$SCRATCH/display")"
+    xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb $DISPLAY does not answer"
 }
 
 # The executable, krv.dat, the patch set and a configuration that keeps time on the null
@@ -97,10 +93,11 @@ prepare_scratch() {
     fi
 }
 
-# launch_game: starts the game in the scratch folder, standard output and error to files.
+# launch_game [WRAPPER...]: starts the game in the scratch folder, standard output and
+# error to files; WRAPPER, when given, runs the game's command (and may change its streams).
 launch_game() {
     prepare_scratch
-    ( cd "$GAME_DIR" && exec timeout -k 2 "$GAME_TIMEOUT_S" "$GAME_EXE" >"$SCRATCH/out" 2>"$SCRATCH/err" </dev/null ) &
+    ( cd "$GAME_DIR" && exec "$@" timeout -k 2 "$GAME_TIMEOUT_S" "$GAME_EXE" >"$SCRATCH/out" 2>"$SCRATCH/err" </dev/null ) &
     GAME_PID=$!
     GAME_START_MS=$(now_ms)
 }
@@ -147,13 +144,29 @@ wait_for_level() {
     LEVEL_SHOWN_MS=$(now_ms)
 }
 
-# start_level N: on display :N, the game from its start through the title to the level.
+# start_level: on a display of its own, the game from its start through the title to the level.
 start_level() {
-    start_display "$1"
+    start_display
     launch_game
     wait_for_title
     hold_key Return
     wait_for_level
+}
+
+# Allegro's full-screen mode leaves its named window unmapped; the windowed mode maps it.
+windowed() { xdotool search --onlyvisible --name '^Korvale X$' >/dev/null 2>&1; }
+full_screen() { ! windowed; }
+
+# switch_mode_until TEST: ALT+ENTER held until TEST holds (at most 5 s). The keys stay down
+# until the mode has changed: on a loaded machine a short tap can fall between two frames.
+# Holding them cannot switch twice, because the new mode starts with key[] cleared and ALT
+# does not repeat.
+switch_mode_until() {
+    xdotool keydown alt+Return
+    wait_until 5 "$1"
+    local switched=$?
+    xdotool keyup alt+Return
+    return $switched
 }
 
 # Sanitizer reports mean a leak or an invalid access, whatever the exit code says.
