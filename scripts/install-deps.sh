@@ -6,8 +6,9 @@ set -euo pipefail
 packages=(
   # build
   g++ cmake make pkg-config
-  # the game library, its datafile tool dat and its patch packer pat2dat
-  liballegro4-dev
+  # the game library, its datafile tool dat and its patch packer pat2dat; Xlib, for the
+  # game's handler of a lost X connection
+  liballegro4-dev libx11-dev
   # instruments for the MIDI music, packed into patches.dat by the build
   freepats
   # the pictures and fonts of krv.dat: generator scripts and the typeface they render

@@ -49,17 +49,18 @@ wait_until() {
     done
 }
 
-# start_display: a 320x240 true-colour X server for this test alone, on a display
-# number Xvfb picks itself among the free ones (several suites may share the machine).
+# start_display: a 320x240 true-colour X server for this test alone, on a display number
+# Xvfb picks itself among the free ones (other suites and people share the machine). It
+# writes the number and a newline to fd 3 once it accepts clients.
 xvfb_alive() { [ -e "/proc/$XVFB_PID" ] && ! grep -q ') Z' "/proc/$XVFB_PID/stat" 2>/dev/null; }
-# Xvfb writes the number, then a newline, once it listens.
-display_named() { ! xvfb_alive || [ "$(wc -l <"$SCRATCH/display" 2>/dev/null)" = 1 ]; }
+display_written() { ! xvfb_alive || [ "$(wc -l <"$SCRATCH/display")" -ge 1 ]; }
 start_display() {
+    : >"$SCRATCH/display"
     Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp 3>"$SCRATCH/display" >/dev/null 2>&1 &
     XVFB_PID=$!
-    wait_until 10 display_named && xvfb_alive || fail "Xvfb did not start"
-    export DISPLAY=":$(cat "$SCRATCH/display")"
-    xdotool getdisplaygeometry >/dev/null 2>&1 || fail "Xvfb $DISPLAY does not answer"
+    wait_until 10 display_written || fail "Xvfb did not start within 10 s"
+    xvfb_alive || fail "Xvfb ended before it accepted clients"
+    export DISPLAY=":$(head -n 1 "$SCRATCH/display")"
 }
 
 # The executable, krv.dat, the patch set and a configuration that keeps time on the null

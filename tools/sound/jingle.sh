@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Synthesises the splash jingle: a rising D major arpeggio of soft bell tones
 # that rings out into a chord, about three seconds, mono 16-bit 22050 Hz.
-# Usage: jingle.sh <out.wav>
 set -euo pipefail
+[ $# -eq 1 ] || { echo "usage: jingle.sh <out.wav>" >&2; exit 2; }
 out=$1
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
