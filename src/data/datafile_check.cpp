@@ -7,6 +7,7 @@
 #include <allegro/internal/aintern.h>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -212,11 +213,11 @@ bool checkHeaderAndObjects(Walk &walk, PACKFILE *f)
 
 } // namespace
 
-int checkDatafile(const char *path, char *problem, size_t size)
+int checkDatafile(const char *path, char *problem, size_t size, const char *openPath)
 {
     char shownPath[DATAFILE_PROBLEM_SIZE];
-    printableString(path, shownPath, sizeof shownPath);
-    PACKFILE *f = pack_fopen(path, F_READ_PACKED);
+    printableText(path, strlen(path), shownPath, sizeof shownPath);
+    PACKFILE *f = pack_fopen(openPath ? openPath : path, F_READ_PACKED);
     if (f == nullptr) {
         snprintf(problem, size, "Cannot read %s: it is not a readable Allegro datafile", shownPath);
         return FALSE;

@@ -11,5 +11,6 @@ constexpr size_t DATAFILE_PROBLEM_SIZE = 512;
 // datafiles included. TRUE when loading it, drawing its bitmaps, writing with its fonts
 // and playing its tunes and samples cannot fail, read or write out of bounds or hang;
 // otherwise FALSE with `problem` naming the file, the slot and the fault, in printable
-// text only.
-int checkDatafile(const char *path, char *problem, size_t size);
+// text only. `path` names the file in the message; `openPath`, when given, is the name to
+// read it by.
+int checkDatafile(const char *path, char *problem, size_t size, const char *openPath = nullptr);

@@ -1,30 +1,29 @@
 #include "data/printable_text.h"
 
 #include <cstdio>
-#include <cstring>
 
-void printableText(const char *text, size_t length, char *out, size_t size)
+namespace {
+constexpr unsigned char FIRST_PRINTABLE = 0x20;
+constexpr unsigned char LAST_PRINTABLE = 0x7E;
+constexpr size_t ESCAPE_CHARS = 4; // \xNN
+} // namespace
+
+void printableText(const char *bytes, size_t length, char *text, size_t size)
 {
-    constexpr size_t ESCAPE_CHARS = 4;  // \xNN
     if (size == 0)
         return;
-    size_t used = 0;
+    size_t out = 0;
     for (size_t i = 0; i < length; ++i) {
-        const unsigned char byte = static_cast<unsigned char>(text[i]);
-        const bool plain = byte >= ' ' && byte <= '~' && byte != '\\';
-        const size_t needed = plain ? 1 : ESCAPE_CHARS;
-        if (used + needed >= size)
+        const auto byte = static_cast<unsigned char>(bytes[i]);
+        const bool printable = byte >= FIRST_PRINTABLE && byte <= LAST_PRINTABLE;
+        const size_t needed = printable ? 1 : ESCAPE_CHARS;
+        if (out + needed >= size)
             break;
-        if (plain)
-            out[used] = static_cast<char>(byte);
+        if (printable)
+            text[out] = static_cast<char>(byte);
         else
-            snprintf(out + used, ESCAPE_CHARS + 1, "\\x%02X", byte);
-        used += needed;
+            snprintf(text + out, ESCAPE_CHARS + 1, "\\x%02X", byte);
+        out += needed;
     }
-    out[used] = '\0';
-}
-
-void printableString(const char *text, char *out, size_t size)
-{
-    printableText(text, strlen(text), out, size);
+    text[out] = '\0';
 }

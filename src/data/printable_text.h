@@ -1,10 +1,9 @@
 #pragma once
-// Text from untrusted bytes made fit for a console message.
+// Untrusted bytes (from krv.dat or a path on disk) shown in a message: every byte
+// outside printable ASCII becomes \xNN, so no message can carry control codes to the
+// terminal.
 #include <cstddef>
 
-// Copies `length` bytes of `text` to `out` (of `size` bytes, always terminated), writing
-// each byte outside printable ASCII, and the backslash, as a \xNN escape. Cuts the copy
-// short rather than splitting an escape.
-void printableText(const char *text, size_t length, char *out, size_t size);
-// The same for a zero-terminated text.
-void printableString(const char *text, char *out, size_t size);
+// Writes the `length` bytes at `bytes` to `text` (always zero-terminated, cut short
+// when `size` is too small, never in the middle of an escape).
+void printableText(const char *bytes, size_t length, char *text, size_t size);

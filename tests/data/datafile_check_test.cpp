@@ -3,6 +3,7 @@
 #include "support/allegro_env.h"
 #include "support/built_files.h"
 #include "support/datafile_bytes.h"
+#include "support/temp_folder.h"
 
 #include <allegro.h>
 #include <cstdlib>
@@ -21,7 +22,9 @@ Checked check(const Bytes &bytes)
 {
     useAllegroWithoutScreen();
     set_color_conversion(COLORCONV_TOTAL);
-    const std::string path = writeTempFile(bytes, "krv.dat");
+    TempFolder folder;
+    const std::string path = folder.path + "/krv.dat";
+    writeBytes(bytes, path);
     char problem[DATAFILE_PROBLEM_SIZE] = "";
     Checked result{checkDatafile(path.c_str(), problem, sizeof problem) == TRUE, problem, false};
     const std::string prefix = "Cannot load " + path + ": ";
@@ -32,7 +35,6 @@ Checked check(const Bytes &bytes)
         result.loads = data != nullptr;
         unload_datafile(data);
     }
-    removeTempFile(path);
     return result;
 }
 
@@ -209,7 +211,7 @@ TEST(CheckDatafile, NamesTheFileInPrintableTextAndRefusesAMissingOne)
     useAllegroWithoutScreen();
     char problem[DATAFILE_PROBLEM_SIZE];
     EXPECT_EQ(checkDatafile("/nonexistent/kr\x01v\\.dat", problem, sizeof problem), FALSE);
-    EXPECT_STREQ(problem, "Cannot read /nonexistent/kr\\x01v\\x5C.dat: it is not a readable Allegro datafile");
+    EXPECT_STREQ(problem, "Cannot read /nonexistent/kr\\x01v\\.dat: it is not a readable Allegro datafile");
 }
 
 // The shipped file, as built, and the same objects packed whole and one by one.
@@ -222,13 +224,13 @@ TEST(CheckDatafile, AcceptsTheShippedDatafilePlainAndPacked)
     char problem[DATAFILE_PROBLEM_SIZE] = "";
     EXPECT_EQ(checkDatafile(shipped.c_str(), problem, sizeof problem), TRUE) << problem;
     for (const char *compression : {"-c1", "-c2"}) {
-        const std::string copy = writeTempFile(Bytes{}, "packed.dat");
+        TempFolder folder;
+        const std::string copy = folder.path + "/packed.dat";
         ASSERT_EQ(system(("cp '" + shipped + "' '" + copy + "' && dat " + compression + " -n0 '" + copy +
                           "' > /dev/null")
                              .c_str()),
                   0);
         EXPECT_EQ(checkDatafile(copy.c_str(), problem, sizeof problem), TRUE) << compression << ": " << problem;
-        removeTempFile(copy);
     }
 }
 

@@ -1,8 +1,6 @@
 #include "support/datafile_bytes.h"
 
 #include <cstdio>
-#include <cstdlib>
-#include <unistd.h>
 
 Bytes bigWord(int value)
 {
@@ -122,21 +120,12 @@ Bytes shortTuneEvents()
     return Bytes{0x00, 0xC0, 0x05, 0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x00, 0x00, 0xFF, 0x2F, 0x00};
 }
 
-std::string writeTempFile(const Bytes &bytes, const std::string &name)
+void writeBytes(const Bytes &bytes, const std::string &path)
 {
-    char folder[] = "/tmp/krv-bytes-XXXXXX";
-    const std::string path = std::string(mkdtemp(folder)) + "/" + name;
     FILE *out = fopen(path.c_str(), "wb");
     if (!bytes.empty())
         fwrite(bytes.data(), 1, bytes.size(), out);
     fclose(out);
-    return path;
-}
-
-void removeTempFile(const std::string &path)
-{
-    unlink(path.c_str());
-    rmdir(path.substr(0, path.rfind('/')).c_str());
 }
 
 Bytes sliced(const Bytes &bytes, size_t dropFront, size_t dropBack)

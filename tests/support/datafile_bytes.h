@@ -33,9 +33,7 @@ Bytes midiPayload(int divisions, const Bytes &events);
 // A note on and off, and the end of the track: a short valid tune's events.
 Bytes shortTuneEvents();
 
-// The bytes written to a fresh file under /tmp; the path.
-std::string writeTempFile(const Bytes &bytes, const std::string &name);
-// Removes a file written by writeTempFile, and its folder.
-void removeTempFile(const std::string &path);
+// Writes the bytes to a file at `path`.
+void writeBytes(const Bytes &bytes, const std::string &path);
 // `bytes` without its first `dropFront` and its last `dropBack` bytes.
 Bytes sliced(const Bytes &bytes, size_t dropFront, size_t dropBack);
