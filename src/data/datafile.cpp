@@ -1,7 +1,7 @@
 #include "data/datafile.h"
 
 #include "data/slots.h"
-#include "play/game_run.h"
+#include "play/dimensions.h"
 
 #include <cstdio>
 #include <cstring>

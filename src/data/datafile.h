@@ -6,8 +6,6 @@
 constexpr const char *GAME_DATA_FILE_NAME = "krv.dat";
 // The data folder of an installed game, relative to the executable's folder.
 constexpr const char *INSTALLED_DATA_FOLDER = "../share/korvale";
-// The level backdrop is the level sheet's 320x240 area from this row down.
-constexpr int BACKGROUND_TOP_PX = 202;
 constexpr size_t GAME_PATH_SIZE = 4096;
 constexpr size_t SLOT_PROBLEM_SIZE = 128;
 
