@@ -9,6 +9,10 @@ namespace {
 
 constexpr int CANVAS_W_PX = 320;
 constexpr int CANVAS_H_PX = 240;
+// The canvas is the middle of a larger bitmap whose margin holds a value no 15-bit drawing
+// makes (its top bit set): a drawing that writes past the canvas's rows changes it.
+constexpr int GUARD_PX = 64;
+constexpr uint16_t GUARD_VALUE = 0xA5A5;
 // Timer calls given to a looped tune: each call plays the events that are due next.
 constexpr int LOOPED_PLAYER_CALLS = 2000;
 constexpr int SAMPLE_FULL_VOLUME = 255;
@@ -203,6 +207,16 @@ void installStillTimer()
 
 void useDatafile(const DATAFILE *data)
 {
-    static BITMAP *canvas = create_bitmap_ex(15, CANVAS_W_PX, CANVAS_H_PX);
+    static BITMAP *frame = create_bitmap_ex(15, CANVAS_W_PX + 2 * GUARD_PX, CANVAS_H_PX + 2 * GUARD_PX);
+    static BITMAP *canvas = create_sub_bitmap(frame, GUARD_PX, GUARD_PX, CANVAS_W_PX, CANVAS_H_PX);
+    for (int y = 0; y < frame->h; ++y)
+        for (int x = 0; x < frame->w; ++x)
+            reinterpret_cast<uint16_t *>(frame->line[y])[x] = GUARD_VALUE;
     useObjects(canvas, data);
+    for (int y = 0; y < frame->h; ++y) {
+        const bool canvasRow = y >= GUARD_PX && y < GUARD_PX + CANVAS_H_PX;
+        for (int x = 0; x < frame->w; ++x)
+            if (!canvasRow || x < GUARD_PX || x >= GUARD_PX + CANVAS_W_PX)
+                FUZZ_CHECK(reinterpret_cast<const uint16_t *>(frame->line[y])[x] == GUARD_VALUE);
+    }
 }

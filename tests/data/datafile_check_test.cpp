@@ -186,7 +186,9 @@ TEST(CheckDatafile, RefusesWhatTheLoaderOrThePlayersWouldMisuse)
          "slot 0 (FONT): a character range from 66 to 65"},
         {"cut glyph", datafile({object("FONT", sliced(monoFontPayload(65, 66, 8, 8), 0, 1))}),
          "slot 0 (FONT): it ends inside a 8x8 glyph"},
-        {"font too big to load", datafile({object("FONT", monoFontPayload(0, 0x10FFFF, 0, 0))}),
+        {"glyph of no width", datafile({object("FONT", monoFontPayload(32, 126, 0, 12))}),
+         "slot 0 (FONT): a 0x12 glyph, outside 1x1 to 32767x32767"},
+        {"font too big to load", datafile({object("FONT", monoFontPayload(0, 0x10FFFF, 1, 1))}),
          "slot 0 (FONT): loading it would take more than 256 MB of memory"},
         // Tunes.
         {"division 0", datafile({object("MIDI", midiPayload(0, shortTuneEvents()))}),
