@@ -52,7 +52,10 @@ TIMER_DRIVER stillTimer = {0,       "",           "",      "",      startNothing
 // A sum of the bytes, kept so that the reads are not left out.
 volatile unsigned sink;
 
-void readBytes(const void *bytes, size_t count)
+// Loops over whole blocks of pixels or bytes add nothing to the coverage, only time.
+#define NO_COVERAGE __attribute__((no_sanitize("coverage")))
+
+NO_COVERAGE void readBytes(const void *bytes, size_t count)
 {
     const auto *at = static_cast<const unsigned char *>(bytes);
     unsigned sum = 0;
@@ -205,18 +208,34 @@ void installStillTimer()
     timer_driver = &stillTimer;
 }
 
-void useDatafile(const DATAFILE *data)
+namespace {
+
+NO_COVERAGE void fillGuard(BITMAP *frame)
 {
-    static BITMAP *frame = create_bitmap_ex(15, CANVAS_W_PX + 2 * GUARD_PX, CANVAS_H_PX + 2 * GUARD_PX);
-    static BITMAP *canvas = create_sub_bitmap(frame, GUARD_PX, GUARD_PX, CANVAS_W_PX, CANVAS_H_PX);
     for (int y = 0; y < frame->h; ++y)
         for (int x = 0; x < frame->w; ++x)
             reinterpret_cast<uint16_t *>(frame->line[y])[x] = GUARD_VALUE;
-    useObjects(canvas, data);
+}
+
+NO_COVERAGE bool guardIntact(const BITMAP *frame)
+{
+    bool intact = true;
     for (int y = 0; y < frame->h; ++y) {
         const bool canvasRow = y >= GUARD_PX && y < GUARD_PX + CANVAS_H_PX;
         for (int x = 0; x < frame->w; ++x)
             if (!canvasRow || x < GUARD_PX || x >= GUARD_PX + CANVAS_W_PX)
-                FUZZ_CHECK(reinterpret_cast<const uint16_t *>(frame->line[y])[x] == GUARD_VALUE);
+                intact &= reinterpret_cast<const uint16_t *>(frame->line[y])[x] == GUARD_VALUE;
     }
+    return intact;
+}
+
+} // namespace
+
+void useDatafile(const DATAFILE *data)
+{
+    static BITMAP *frame = create_bitmap_ex(15, CANVAS_W_PX + 2 * GUARD_PX, CANVAS_H_PX + 2 * GUARD_PX);
+    static BITMAP *canvas = create_sub_bitmap(frame, GUARD_PX, GUARD_PX, CANVAS_W_PX, CANVAS_H_PX);
+    fillGuard(frame);
+    useObjects(canvas, data);
+    FUZZ_CHECK(guardIntact(frame));
 }
