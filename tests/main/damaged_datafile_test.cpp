@@ -297,7 +297,7 @@ bool documentedMessage(int code, const std::string &path, const Outcome &o)
         return endsWith(o.out, "Invalid datafile! " + std::to_string(code - 6));
     const std::string line = lastLine(o.err);
     if (code == 21)
-        return line.rfind("Cannot read " + path + ": ", 0) == 0 || line.rfind(path + ": ", 0) == 0;
+        return line.rfind("Cannot read " + path + ": ", 0) == 0 || line.rfind("Cannot load " + path + ": ", 0) == 0;
     if (code == 22)
         return line.rfind(path + " is not the game's data: ", 0) == 0;
     if (code == 24)
