@@ -10,8 +10,9 @@ set_up=${1:-play}
 play=(
   # build
   g++ cmake make pkg-config
-  # the game library, its datafile tool dat and its patch packer pat2dat
-  liballegro4-dev
+  # the game library, its datafile tool dat and its patch packer pat2dat; Xlib, for the
+  # game's handler of a lost X connection
+  liballegro4-dev libx11-dev
   # instruments for the MIDI music, packed into patches.dat by the build
   freepats
   # the pictures, fonts and icons: generator scripts, the typeface they render, and

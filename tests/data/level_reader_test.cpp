@@ -5,6 +5,7 @@
 #include "support/allegro_env.h"
 
 #include <allegro.h>
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -202,6 +203,31 @@ TEST_F(LevelReaderTest, SpritesMayCoverTheWholeSheet)
     read(sprites.text("ENDSPRITES"), RecordBytes(levelHeader()).text("ENDOBST   MISCSTUFF ENDMISC   "));
     EXPECT_TRUE(showsSheetArea(spriteTable[255], 0, 0, SHEET_W, SHEET_H));
     EXPECT_TRUE(showsSheetArea(spriteTable[0], SHEET_W - 1, SHEET_H - 1, 1, 1));
+}
+
+// A level record of 10 MB holds a million obstacles. Appending by a walk from the sentinel
+// each time took 130 s for this many; a reader that keeps its place takes milliseconds,
+// so the bound leaves room for a sanitized build on a loaded machine.
+TEST_F(LevelReaderTest, SetsUpTwoHundredThousandObstaclesInRecordOrderWithinTheBound)
+{
+    constexpr int32_t OBSTACLE_COUNT = 200000;
+    constexpr auto SET_UP_BOUND = std::chrono::seconds(3);
+    RecordBytes level = levelHeader();
+    for (int32_t i = 0; i < OBSTACLE_COUNT; ++i)
+        obstacle(level, 1 + static_cast<unsigned>(i % 2), i, -i);
+    level.text("ENDOBST   ").text("MISCSTUFF ").text("ENDMISC   ");
+    const auto start = std::chrono::steady_clock::now();
+    read(twoSprites(), level);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, SET_UP_BOUND) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    int32_t i = 0;
+    for (const Object *o = sentinel->next; o; o = o->next, ++i) {
+        if (o->x != i || o->y != -i || o->spriteIndex != 1 + i % 2) {
+            ADD_FAILURE() << "obstacle " << i << " out of order";
+            break;
+        }
+    }
+    EXPECT_EQ(i, OBSTACLE_COUNT);
 }
 
 TEST_F(LevelReaderTest, FailureShutsTheLibraryDownAfterWhatWasReadBefore)
