@@ -2,7 +2,7 @@
 
 #include "data/printable_text.h"
 #include "data/slots.h"
-#include "play/game_run.h"
+#include "play/dimensions.h"
 
 #include <cstdio>
 

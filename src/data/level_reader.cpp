@@ -2,7 +2,7 @@
 
 #include "data/data_failure.h"
 #include "data/record_bytes.h"
-#include "play/game_run.h"
+#include "play/dimensions.h"
 #include "play/object_list.h"
 
 #include <cstdio>

@@ -106,7 +106,7 @@ protected:
     }
     BITMAP *sheet = nullptr;
     Object *sentinel = nullptr;
-    BITMAP *spriteTable[256]{};
+    BITMAP *spriteTable[SPRITE_TABLE_SIZE]{};
 };
 
 TEST_F(LevelReaderTest, ReadsTheSmallestSpriteAndLevelRecords)
@@ -124,7 +124,7 @@ TEST_F(LevelReaderTest, ReadsTheSmallestSpriteAndLevelRecords)
     read(sprites, level);
 
     EXPECT_TRUE(showsSheetArea(spriteTable[5], 16, 32, 8, 4));
-    for (int id = 0; id < 256; ++id) {
+    for (int id = 0; id < SPRITE_TABLE_SIZE; ++id) {
         if (id != 5) {
             EXPECT_EQ(spriteTable[id], nullptr) << id;
         }
@@ -336,7 +336,7 @@ INSTANTIATE_TEST_SUITE_P(
         LevelFailureCase{"LevelWithoutMiscEnd", twoSprites(), RecordBytes(levelWithMisc({1})).cutTo(66), INVALID,
                          7},
         // Sprites that cannot be cut from the sheet.
-        LevelFailureCase{"SpriteIdOutsideTheTable", spritesWith(256, 0, 0, 4, 4), plainLevel(), INVALID, 8},
+        LevelFailureCase{"SpriteIdOutsideTheTable", spritesWith(SPRITE_TABLE_SIZE, 0, 0, 4, 4), plainLevel(), INVALID, 8},
         LevelFailureCase{"SpriteReachesPastTheRightEdge", spritesWith(1, SHEET_W - 3, 0, 4, 4), plainLevel(),
                          INVALID, 8},
         LevelFailureCase{"SpriteReachesPastTheBottom", spritesWith(1, 0, SHEET_H - 3, 4, 4), plainLevel(), INVALID,
