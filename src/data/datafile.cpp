@@ -51,10 +51,12 @@ void typeName(int type, char name[TYPE_NAME_SIZE])
     printableText(bytes, length, name, TYPE_NAME_SIZE);
 }
 
-int objectCount(const DATAFILE *data)
+// The objects before the end marker, counted no further than the slots the game reads,
+// so that a short array is never read past its marker.
+int slotsPresent(const DATAFILE *data)
 {
     int count = 0;
-    while (data[count].type != DAT_END)
+    while (count < DATA_SLOT_COUNT && data[count].type != DAT_END)
         ++count;
     return count;
 }
@@ -63,7 +65,7 @@ int objectCount(const DATAFILE *data)
 
 int findBadSlot(const DATAFILE *data, char *problem, size_t size)
 {
-    const int count = objectCount(data);
+    const int count = slotsPresent(data);
     for (const SlotNeed &need : SLOT_NEEDS) {
         char wanted[TYPE_NAME_SIZE];
         typeName(need.type, wanted);

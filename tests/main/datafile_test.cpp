@@ -3,6 +3,7 @@
 #include "main/game_data.h"
 #include "main/program_exit.h"
 #include "support/allegro_env.h"
+#include "support/datafile_bytes.h"
 #include "support/exact_pattern.h"
 #include "support/temp_folder.h"
 
@@ -139,6 +140,16 @@ TEST(LoadGameData, EndsWith21NamingTheFileWhenItIsNotADatafile)
                 exactly("Cannot read " + path + ": it is not a readable Allegro datafile\n"));
     EXPECT_EXIT(loadGameData(folder.path.c_str()), testing::ExitedWithCode(EXIT_NO_GAME_DATA),
                 exactly("Cannot read " + folder.path + ": it is not a readable Allegro datafile\n"));
+}
+
+TEST(LoadGameData, EndsWith21NamingTheSlotOfADamagedDatafileBeforeLoadingIt)
+{
+    useAllegroWithoutScreen();
+    TempFolder folder;
+    const std::string path = folder.path + "/krv.dat";
+    writeBytes(datafile({object("MIDI", midiPayload(0, shortTuneEvents()))}), path);
+    EXPECT_EXIT(loadGameData(path.c_str()), testing::ExitedWithCode(EXIT_NO_GAME_DATA),
+                exactly("Cannot load " + path + ": slot 0 (MIDI): a tune of 0 beat divisions\n"));
 }
 
 TEST(LoadGameData, EndsWith22NamingTheSlotOfARealDatafileThatDoesNotFit)
