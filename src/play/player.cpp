@@ -2,6 +2,7 @@
 
 #include "play/anim_playback.h"
 #include "play/collision.h"
+#include "play/pad_state.h"
 #include "play/play_bounds.h"
 
 #include <allegro.h>
@@ -23,7 +24,7 @@ constexpr int JUMP_SPEED_SUBPX_PER_FRAME = -100;
 
 void steerRight(Object *p)
 {
-    if (key[KEY_RIGHT] && p->vx < RUN_SPEED_BOUND_SUBPX_PER_FRAME) {
+    if ((key[KEY_RIGHT] || padState.right) && p->vx < RUN_SPEED_BOUND_SUBPX_PER_FRAME) {
         p->vx += RUN_ACCEL_SUBPX_PER_FRAME2;
         p->facingLeft = 0;
     } else if (p->vx > 0) {
@@ -33,7 +34,7 @@ void steerRight(Object *p)
 
 void steerLeft(Object *p)
 {
-    if (key[KEY_LEFT] && p->vx > -RUN_SPEED_BOUND_SUBPX_PER_FRAME) {
+    if ((key[KEY_LEFT] || padState.left) && p->vx > -RUN_SPEED_BOUND_SUBPX_PER_FRAME) {
         p->vx -= RUN_ACCEL_SUBPX_PER_FRAME2;
         p->facingLeft = 1;
     } else if (p->vx < 0) {
@@ -112,7 +113,7 @@ int updatePlayer(Object *player, const Object *obstacleList)
         player->vx = 0;
     }
 
-    if (key[KEY_LCONTROL] && findSupport(*player, obstacleList) && player->vy == 0) {
+    if ((key[KEY_LCONTROL] || padState.jump) && findSupport(*player, obstacleList) && player->vy == 0) {
         player->vy = JUMP_SPEED_SUBPX_PER_FRAME;
         jumpActive = 1;
     } else if (player->vy >= 0) {
