@@ -61,7 +61,7 @@ int setMode(int card, int w, int h)
 void startShowing(int scale)
 {
     clear_bitmap(screen);
-    usePresentScale(scale);
+    preparePresent(scale, bitmap_color_depth(screen));
 }
 
 // Full screen at the desktop's own size, which needs no change of video mode, else

@@ -16,18 +16,24 @@ constexpr int PIXEL_MASK_15 = PIXEL_VALUES_15 - 1;
 constexpr int ALL_COLOURS_WIDTH_PX = 256;
 constexpr int ALL_COLOURS_HEIGHT_PX = PIXEL_VALUES_15 / ALL_COLOURS_WIDTH_PX;
 
+// The picture goes to the screen a band of rows at a time: enlarged into a band
+// small enough to stay in the processor's cache, then copied out, so that each
+// pixel is written to memory once on its way to the screen.
+constexpr int BAND_ROWS = 8;
+static_assert(SCREEN_HEIGHT_PX % BAND_ROWS == 0, "whole bands");
+
 PixelTable pixelTable;
-// The picture enlarged to the screen's depth and scale; null when the screen is
-// 15-bit at 1x and takes the picture as it is.
-BITMAP *scaled = nullptr;
+// One band of the picture enlarged to the screen's depth and scale; null when the
+// screen is 15-bit at 1x and takes the picture as it is.
+BITMAP *band = nullptr;
 int presentScale = 1;
 
 template <typename Pixel>
-void scaleRows(const BITMAP *picture, BITMAP *dest, int scale, const uint32_t *table)
+void scaleRows(const BITMAP *picture, int firstRow, int rowCount, BITMAP *dest, int scale, const uint32_t *table)
 {
     const size_t rowBytes = sizeof(Pixel) * static_cast<size_t>(picture->w * scale);
-    for (int y = 0; y < picture->h; ++y) {
-        const uint16_t *in = reinterpret_cast<const uint16_t *>(picture->line[y]);
+    for (int y = 0; y < rowCount; ++y) {
+        const uint16_t *in = reinterpret_cast<const uint16_t *>(picture->line[firstRow + y]);
         Pixel *out = reinterpret_cast<Pixel *>(dest->line[y * scale]);
         for (int x = 0; x < picture->w; ++x) {
             const Pixel p = static_cast<Pixel>(table[in[x] & PIXEL_MASK_15]);
@@ -69,12 +75,13 @@ void fillPixelTable(PixelTable &table, int depth)
         table.pixel[c] = depth == 32 ? converted[c] : narrow[c];
 }
 
-void scalePicture(const BITMAP *picture, BITMAP *dest, int scale, const PixelTable &table)
+void scalePictureRows(const BITMAP *picture, int firstRow, int rowCount, BITMAP *dest, int scale,
+                      const PixelTable &table)
 {
     if (table.depth == 32)
-        scaleRows<uint32_t>(picture, dest, scale, table.pixel);
+        scaleRows<uint32_t>(picture, firstRow, rowCount, dest, scale, table.pixel);
     else
-        scaleRows<uint16_t>(picture, dest, scale, table.pixel);
+        scaleRows<uint16_t>(picture, firstRow, rowCount, dest, scale, table.pixel);
 }
 
 void createScreenPicture()
@@ -87,39 +94,46 @@ void destroyScreenPicture()
 {
     destroy_bitmap(screenPicture);
     screenPicture = nullptr;
-    if (scaled != nullptr)
-        destroy_bitmap(scaled);
-    scaled = nullptr;
+    if (band != nullptr)
+        destroy_bitmap(band);
+    band = nullptr;
 }
 
-void usePresentScale(int scale)
+void preparePresent(int scale, int depth)
 {
-    const int depth = bitmap_color_depth(screen);
     if (pixelTable.depth != depth)
         fillPixelTable(pixelTable, depth);
-    if (scaled != nullptr)
-        destroy_bitmap(scaled);
-    scaled = nullptr;
+    if (band != nullptr)
+        destroy_bitmap(band);
+    band = nullptr;
     presentScale = scale;
     if (scale != 1 || depth != 15)
-        scaled = create_bitmap_ex(depth, SCREEN_WIDTH_PX * scale, SCREEN_HEIGHT_PX * scale);
-    // Without memory for the enlarged picture the screen still gets it at 1x.
-    if (scaled == nullptr)
+        band = create_bitmap_ex(depth, SCREEN_WIDTH_PX * scale, BAND_ROWS * scale);
+    // Without memory for the band the screen still gets the picture, at 1x.
+    if (band == nullptr)
         presentScale = 1;
+}
+
+void presentTo(BITMAP *target)
+{
+    const int w = SCREEN_WIDTH_PX * presentScale;
+    const int h = SCREEN_HEIGHT_PX * presentScale;
+    const int left = (target->w - w) / 2;
+    const int top = (target->h - h) / 2;
+    if (band == nullptr) {
+        blit(screenPicture, target, 0, 0, left, top, w, h);
+        return;
+    }
+    const int bandHeight = BAND_ROWS * presentScale;
+    for (int row = 0; row < SCREEN_HEIGHT_PX; row += BAND_ROWS) {
+        scalePictureRows(screenPicture, row, BAND_ROWS, band, presentScale, pixelTable);
+        blit(band, target, 0, 0, left, top + row * presentScale, w, bandHeight);
+    }
 }
 
 void presentPicture()
 {
-    const int w = SCREEN_WIDTH_PX * presentScale;
-    const int h = SCREEN_HEIGHT_PX * presentScale;
-    const int left = (SCREEN_W - w) / 2;
-    const int top = (SCREEN_H - h) / 2;
-    if (scaled == nullptr) {
-        blit(screenPicture, screen, 0, 0, left, top, w, h);
-        return;
-    }
-    scalePicture(screenPicture, scaled, presentScale, pixelTable);
-    blit(scaled, screen, 0, 0, left, top, w, h);
+    presentTo(screen);
 }
 
 void showAfterRetrace()

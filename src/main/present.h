@@ -18,10 +18,12 @@ extern BITMAP *screenPicture;
 // Makes screenPicture; call once, after the first screen mode is set.
 void createScreenPicture();
 void destroyScreenPicture();
-// Call after every mode switch: the new screen's scale, and its colour format.
-void usePresentScale(int scale);
-// Shows screenPicture on the screen now; showAfterRetrace waits for the retrace first.
+// Call after every mode switch with the new screen's scale and colour depth.
+void preparePresent(int scale, int depth);
+// Shows screenPicture on the screen now, centred; showAfterRetrace waits for the
+// retrace first. presentTo draws on any bitmap of the screen's depth instead.
 void presentPicture();
+void presentTo(BITMAP *target);
 void showAfterRetrace();
 // Copies a finished 320x240 frame into screenPicture and shows it after the retrace.
 void showFrameOnScreen(BITMAP *frame);
@@ -29,6 +31,8 @@ void showFrameOnScreen(BITMAP *frame);
 // Fills the table for a screen of that depth with the colour the library's own
 // conversion from 15-bit gives, so that a 15-bit screen and this one look the same.
 void fillPixelTable(PixelTable &table, int depth);
-// Writes the 15-bit `picture` into `dest`, a memory bitmap of the table's depth and
-// `scale` times the picture's size: each pixel a scale x scale block of its colour.
-void scalePicture(const BITMAP *picture, BITMAP *dest, int scale, const PixelTable &table);
+// Writes rowCount rows of the 15-bit `picture` from firstRow into `dest`, a memory
+// bitmap of the table's depth at least `scale` times as wide and high as those
+// rows: each pixel a scale x scale block of its colour, from the top of `dest`.
+void scalePictureRows(const BITMAP *picture, int firstRow, int rowCount, BITMAP *dest, int scale,
+                      const PixelTable &table);
