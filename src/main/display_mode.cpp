@@ -3,7 +3,7 @@
 #include "main/present.h"
 #include "main/program_exit.h"
 #include "main/screen_scale.h"
-#include "play/game_run.h"
+#include "play/dimensions.h"
 
 #include <allegro.h>
 

@@ -1,7 +1,7 @@
 #include "main/fade.h"
 
 #include "main/present.h"
-#include "play/game_run.h"
+#include "play/dimensions.h"
 
 namespace {
 

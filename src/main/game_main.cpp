@@ -2,10 +2,12 @@
 
 #include "data/datafile.h"
 #include "main/display_mode.h"
+#include "main/game_file_search.h"
 #include "main/game_data.h"
 #include "main/gamepad.h"
 #include "main/present.h"
 #include "main/level.h"
+#include "main/process_guard.h"
 #include "main/program_exit.h"
 #include "main/retrace.h"
 #include "main/settings.h"
@@ -21,19 +23,21 @@ int runGame()
 {
     char exeFolder[GAME_PATH_SIZE];
     executableFolder(exeFolder, sizeof exeFolder);
-    char dataPath[GAME_PATH_SIZE];
-    const int dataFound = findGameFile(GAME_DATA_FILE_NAME, exeFolder, dataPath, sizeof dataPath);
-    if (dataFound)
+    static GameFileSearch dataSearch;
+    searchGameFile(exeFolder, &dataSearch);
+    const char *dataPath = foundGameFilePath(dataSearch);
+    if (dataPath)
         lookForSoundFilesBeside(dataPath);
 
     nameGameWindow();
     // Without an X display Allegro has no system driver and its devices crash.
     if (allegro_init() != 0)
         endProgram(EXIT_NO_DISPLAY, "Korvale X needs an X display, and none could be opened (is DISPLAY set?)\n");
+    endOnLostDisplay();
     if (systemReport())
         return EXIT_CPU_REFUSED;
-    if (!dataFound)
-        endWithoutGameData(exeFolder);
+    if (!dataPath)
+        endWithoutGameData(dataSearch);
 
     install_timer();
     startRetraceClock();
@@ -45,7 +49,7 @@ int runGame()
     set_window_title("Korvale X");
     const int fullScreen = openScreen(settings.startWindowed, settings.scale);
     set_color_conversion(COLORCONV_TOTAL);
-    loadGameData(dataPath);
+    loadGameData(dataPath, dataSearch.openPath);
 
     showSplash();
     int exitCode = 0;

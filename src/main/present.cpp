@@ -1,7 +1,7 @@
 #include "main/present.h"
 
 #include "main/retrace.h"
-#include "play/game_run.h"
+#include "play/dimensions.h"
 
 #include <allegro/internal/aintern.h>
 #include <cstring>

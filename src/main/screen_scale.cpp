@@ -1,6 +1,6 @@
 #include "main/screen_scale.h"
 
-#include "play/game_run.h"
+#include "play/dimensions.h"
 
 #include <cstdint>
 

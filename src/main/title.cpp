@@ -6,7 +6,7 @@
 #include "main/gamepad.h"
 #include "main/present.h"
 #include "main/retrace.h"
-#include "play/game_run.h"
+#include "play/dimensions.h"
 
 #include <allegro.h>
 

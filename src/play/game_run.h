@@ -1,12 +1,9 @@
 #pragma once
 // The state of one run of the level, held by main from level set-up to shutdown.
+#include "play/dimensions.h"
 #include "play/object.h"
 
 #include <allegro.h>
-
-constexpr int SPRITE_TABLE_SIZE = 256;
-constexpr int SCREEN_WIDTH_PX = 320;
-constexpr int SCREEN_HEIGHT_PX = 240;
 
 struct GameRun {
     Object player;

@@ -42,7 +42,7 @@ DATAFILE *levelData()
 // The obstacles as the game makes them, and which level pixels they make solid.
 struct LevelWorld {
     Object *sentinel = nullptr;
-    BITMAP *sprites[256] = {};
+    BITMAP *sprites[SPRITE_TABLE_SIZE] = {};
     int w = 0;
     int h = 0;
     std::vector<uint8_t> solid;  // w x h, row by row
@@ -91,7 +91,7 @@ struct LevelWorld {
 // A play harness running the shipped level.
 struct ShippedLevelPlay {
     PlayHarness harness{DEFAULT_LEVEL_WIDTH_PX, DEFAULT_LEVEL_HEIGHT_PX};
-    BITMAP *sprites[256] = {};
+    BITMAP *sprites[SPRITE_TABLE_SIZE] = {};
 
     ShippedLevelPlay()
     {

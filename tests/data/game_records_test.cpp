@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int SPRITE_COUNT = 256;
 
 TEST(GameRecords, TheBuiltDatafileReadsWithoutFailure)
 {
@@ -27,7 +26,7 @@ TEST(GameRecords, TheBuiltDatafileReadsWithoutFailure)
     ASSERT_NE(gameData, nullptr);
 
     auto *obstacleList = static_cast<Object *>(calloc(1, sizeof(Object)));
-    BITMAP *spriteTable[SPRITE_COUNT]{};
+    BITMAP *spriteTable[SPRITE_TABLE_SIZE]{};
     Object player{};
     FrameRect rectList{};
     readLevel(gameData, SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, obstacleList, spriteTable);

@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int SPRITE_COUNT = 256;
 
 std::string tag14(const std::string &word)
 {
@@ -66,7 +65,7 @@ TEST(LevelDataLifetime, EverythingBuiltFromTheRecordsIsReleased)
     data[4] = {level.bytes.get(), DAT_DATA, static_cast<long>(level.size), nullptr};
 
     auto *obstacleList = static_cast<Object *>(calloc(1, sizeof(Object)));
-    BITMAP *spriteTable[SPRITE_COUNT]{};
+    BITMAP *spriteTable[SPRITE_TABLE_SIZE]{};
     Object player{};
     FrameRect rectList{};
     readLevel(data, 3, 7, 4, obstacleList, spriteTable);

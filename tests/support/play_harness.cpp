@@ -19,8 +19,6 @@ const int PLAYER_COLOURS[OBJECT_STATE_COUNT] = {0x7FE0, 0x03FF, 0x7C00};  // yel
 
 namespace {
 
-constexpr int BACKDROP_SHEET_ROW = 202;   // the backdrop's top row on the level sheet
-
 // The harness's stand-in for the screen copy and the retrace: count the frame, keep it.
 PlayHarness *current = nullptr;
 
@@ -139,7 +137,7 @@ Object *PlayHarness::addShape(int x, int y, int w, int h, int (*surface)(int col
 void PlayHarness::useGameData(DATAFILE *gameData)
 {
     auto *sheet = static_cast<BITMAP *>(gameData[SLOT_LEVEL_SHEET].dat);
-    run.background = keep(create_sub_bitmap(sheet, 0, BACKDROP_SHEET_ROW, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX));
+    run.background = keep(create_sub_bitmap(sheet, 0, BACKGROUND_TOP_PX, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX));
     run.statusFont = static_cast<FONT *>(gameData[SLOT_STATUS_FONT].dat);
     readLevel(gameData, SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, run.obstacleList, run.spriteTable);
     Object &p = run.player;
