@@ -183,6 +183,63 @@ switch_mode_until() {
     return $switched
 }
 
+# level_goes_on: a level frame is shown, and its frame counter keeps changing the status strip.
+strip_of() { convert "$1" -crop 320x20+0+220 +repage rgb:- | md5sum; }
+strip_changes() {
+    shot "$SCRATCH/now.bmp" && [ "$(strip_of "$SCRATCH/now.bmp")" != "$before" ]
+}
+level_goes_on() {
+    wait_until 5 level_shown || fail "no level frame in the new mode: $(cat "$SCRATCH/level-check.txt")"
+    before=$(strip_of "$SCRATCH/poll.bmp")
+    wait_until 5 strip_changes || fail "the level stands still after the switch"
+}
+
+# The player's settings file, one line per argument.
+write_settings() {
+    mkdir -p "$XDG_CONFIG_HOME/korvale"
+    printf '%s\n' "$@" >"$XDG_CONFIG_HOME/korvale/korvale.cfg"
+}
+
+# The game's visible window as WxH+X+Y; fails when there is none.
+window_geometry() {
+    local id
+    id=$(xdotool search --onlyvisible --name '^Korvale X$' 2>/dev/null | head -n 1)
+    [ -n "$id" ] || return 1
+    xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w "x" h "+" x "+" y }'
+}
+window_size_is() { [ "$(window_geometry | cut -d+ -f1)" == "$1" ]; }
+
+# Keys go to the window under the pointer, and without a window manager nothing gives
+# a window made later the focus.
+focus_window() {
+    xdotool search --onlyvisible --name '^Korvale X$' windowfocus --sync >/dev/null 2>&1
+}
+
+# raw_shot FILE GEOMETRY: that part of the X screen as it is, unscaled.
+raw_shot() {
+    xwd -root -silent | convert xwd:- -crop "$2" +repage "bmp3:$1" 2>/dev/null
+}
+
+# whole_blocks FILE K: every K x K block of the picture is of one colour.
+whole_blocks() {
+    local w h
+    read -r w h < <(identify -format '%w %h' "$1")
+    [ "$(convert "$1" -sample "$(( w / $2 ))x$(( h / $2 ))!" -sample "${w}x${h}!" rgb:- | md5sum)" == \
+      "$(convert "$1" rgb:- | md5sum)" ]
+}
+
+# same_rows A B ROWS: the top ROWS rows of two 320x240 pictures are the same, pixel for pixel.
+same_rows() {
+    [ "$(convert "$1" -crop "320x$3+0+0" +repage rgb:- | md5sum)" == \
+      "$(convert "$2" -crop "320x$3+0+0" +repage rgb:- | md5sum)" ]
+}
+
+# pixel_of FILE X Y: the 8-bit colour there, as "srgb(r,g,b)".
+pixel_of() {
+    convert "$1" -format "%[pixel:p{$2,$3}]" info:
+}
+
 # Sanitizer reports mean a leak or an invalid access, whatever the exit code says.
 expect_clean_stderr() {
     if grep -Eq 'AddressSanitizer|LeakSanitizer|runtime error' "$SCRATCH/err"; then
