@@ -18,3 +18,8 @@ struct GameRun {
     // for one that keeps the frame, so play runs without a display or a clock.
     void (*showFrame)(BITMAP *frame);
 };
+
+// Releases what the level set-up built, sub-bitmaps first of all, but not the datafile
+// they were cut from, which must outlive this: the obstacles and their sentinel, the
+// sprites, the back buffer, the backdrop and the player's frames.
+void releaseLevel(GameRun &run);
