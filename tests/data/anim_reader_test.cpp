@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -55,9 +56,12 @@ struct FrameView {
     int32_t ticks, count, offX, offY;
     int16_t repeats, repeatsLeft, loopIndex;
     int loopPosition;  // from 1; 0 when outside the chain
+    // Field by field: the padding between the 16-bit fields and loopPosition holds anything.
     bool operator==(const FrameView &o) const
     {
-        return memcmp(this, &o, sizeof o) == 0;
+        return std::tie(x, y, w, h, ticks, count, offX, offY, repeats, repeatsLeft, loopIndex, loopPosition) ==
+               std::tie(o.x, o.y, o.w, o.h, o.ticks, o.count, o.offX, o.offY, o.repeats, o.repeatsLeft, o.loopIndex,
+                        o.loopPosition);
     }
 };
 
