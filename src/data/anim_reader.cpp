@@ -3,6 +3,7 @@
 #include "data/data_failure.h"
 #include "data/record_bytes.h"
 #include "data/sheet_area.h"
+#include "data/slots.h"
 #include "play/anim_playback.h"
 #include "play/object.h"
 
@@ -189,4 +190,17 @@ void readObjAnims(const unsigned char *record, FrameRect *rectList, AnimFrame *h
     head->loop = loopTarget;
     // The rectangles are decoded one entry at a time; nothing reads a list of them.
     rectList->next = nullptr;
+}
+
+void readPlayerAnims(Object *player, const DATAFILE *data)
+{
+    const DATAFILE &record = data[SLOT_OBJANIMS];
+    auto *sheet = static_cast<BITMAP *>(data[SLOT_CHARACTER_SHEET].dat);
+    // One list head serves the three readings; nothing reads what they hang on it.
+    FrameRect rectList{};
+    for (int kind = STOPPED; kind < OBJECT_STATE_COUNT; ++kind) {
+        player->anims[kind] = AnimFrame{};
+        readObjAnims(static_cast<const unsigned char *>(record.dat), &rectList, &player->anims[kind], kind, sheet,
+                     static_cast<size_t>(record.size));
+    }
 }

@@ -1,11 +1,10 @@
 #include "data/datafile.h"
 
+#include "data/printable_text.h"
 #include "data/slots.h"
-#include "play/game_run.h"
+#include "play/dimensions.h"
 
 #include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 DATAFILE *gameData = nullptr;
 
@@ -41,57 +40,38 @@ constexpr SlotNeed SLOT_NEEDS[] = {
     {SLOT_PROMPT_FONT, DAT_FONT, 0, 0},
 };
 
-// The four characters of a datafile type id, trailing spaces dropped ("BMP", "MIDI").
-void typeName(int type, char name[5])
+// Four bytes, each shown as \xNN at worst.
+constexpr size_t TYPE_NAME_SIZE = 4 * 4 + 1;
+
+// The four characters of a datafile type id, trailing spaces dropped ("BMP", "MIDI"),
+// in printable text: a damaged file may hold any bytes there.
+void typeName(int type, char name[TYPE_NAME_SIZE])
 {
-    name[0] = static_cast<char>((type >> 24) & 0xFF);
-    name[1] = static_cast<char>((type >> 16) & 0xFF);
-    name[2] = static_cast<char>((type >> 8) & 0xFF);
-    name[3] = static_cast<char>(type & 0xFF);
-    name[4] = '\0';
-    for (int i = 3; i >= 0 && name[i] == ' '; --i)
-        name[i] = '\0';
+    const char bytes[4] = {static_cast<char>((type >> 24) & 0xFF), static_cast<char>((type >> 16) & 0xFF),
+                           static_cast<char>((type >> 8) & 0xFF), static_cast<char>(type & 0xFF)};
+    size_t length = sizeof bytes;
+    while (length > 0 && bytes[length - 1] == ' ')
+        --length;
+    printableText(bytes, length, name, TYPE_NAME_SIZE);
 }
 
-int objectCount(const DATAFILE *data)
+// The objects before the end marker, counted no further than the slots the game reads,
+// so that a short array is never read past its marker.
+int slotsPresent(const DATAFILE *data)
 {
     int count = 0;
-    while (data[count].type != DAT_END)
+    while (count < DATA_SLOT_COUNT && data[count].type != DAT_END)
         ++count;
     return count;
 }
 
 } // namespace
 
-void executableFolder(char *folder, size_t size)
-{
-    const ssize_t length = readlink("/proc/self/exe", folder, size - 1);
-    char *slash = length > 0 ? static_cast<char *>(memrchr(folder, '/', static_cast<size_t>(length))) : nullptr;
-    if (slash == nullptr) {
-        snprintf(folder, size, ".");
-        return;
-    }
-    *slash = '\0';
-}
-
-int findGameFile(const char *name, const char *exeFolder, char *path, size_t size)
-{
-    char installedFolder[GAME_PATH_SIZE];
-    snprintf(installedFolder, sizeof installedFolder, "%s/%s", exeFolder, INSTALLED_DATA_FOLDER);
-    const char *const folders[] = {".", exeFolder, installedFolder};
-    for (const char *folder : folders) {
-        const int length = snprintf(path, size, "%s/%s", folder, name);
-        if (length > 0 && static_cast<size_t>(length) < size && access(path, F_OK) == 0)
-            return TRUE;
-    }
-    return FALSE;
-}
-
 int findBadSlot(const DATAFILE *data, char *problem, size_t size)
 {
-    const int count = objectCount(data);
+    const int count = slotsPresent(data);
     for (const SlotNeed &need : SLOT_NEEDS) {
-        char wanted[5];
+        char wanted[TYPE_NAME_SIZE];
         typeName(need.type, wanted);
         if (need.slot >= count) {
             snprintf(problem, size, "slot %d is missing (the file holds %d objects)", need.slot, count);
@@ -99,7 +79,7 @@ int findBadSlot(const DATAFILE *data, char *problem, size_t size)
         }
         const DATAFILE &object = data[need.slot];
         if (object.type != need.type) {
-            char found[5];
+            char found[TYPE_NAME_SIZE];
             typeName(object.type, found);
             snprintf(problem, size, "slot %d holds %s, not %s", need.slot, found, wanted);
             return need.slot;

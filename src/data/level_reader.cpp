@@ -3,7 +3,7 @@
 #include "data/data_failure.h"
 #include "data/record_bytes.h"
 #include "data/sheet_area.h"
-#include "play/game_run.h"
+#include "play/dimensions.h"
 #include "play/object_list.h"
 
 #include <cstdio>
@@ -80,14 +80,18 @@ void cutSprite(const unsigned char *entry, BITMAP *sheet, BITMAP *spriteTable[])
     spriteTable[id] = create_sub_bitmap(sheet, x, y, w, h);
 }
 
-void placeObstacle(const unsigned char *entry, Object *obstacleList, BITMAP *spriteTable[])
+// appendObject walks from the member it is given to the end of the list. `*last` starts
+// at the sentinel and then holds the obstacle appended last, from which the walk takes no
+// step: a level of n obstacles is set up in n steps instead of n * n / 2.
+void placeObstacle(const unsigned char *entry, Object **last, BITMAP *spriteTable[])
 {
     const int id = readU16(entry);
     BITMAP *picture = id < SPRITE_TABLE_SIZE ? spriteTable[id] : nullptr;
     Object *obstacle = picture ? newObstacle(picture, readS32(entry + 2), readS32(entry + 6), 0, 0, id) : nullptr;
     if (!obstacle)
         fail(OBSTACLE_WITHOUT_SPRITE);
-    appendObject(obstacleList, obstacle);
+    appendObject(*last, obstacle);
+    *last = obstacle;
 }
 
 void setLevelSize(const unsigned char *entry)
@@ -120,9 +124,10 @@ void readLevel(DATAFILE *data, int sheetSlot, int spritesSlot, int levelSlot, Ob
     for (const unsigned char *u = takeUnit(&sprites); !matchesTag(u, LEVEL_UNIT_BYTES, "ENDSPRITES");
          u = takeUnit(&sprites))
         cutSprite(u, sheet, spriteTable);
+    Object *last = obstacleList;
     for (const unsigned char *u = takeUnit(&level); !matchesTag(u, LEVEL_UNIT_BYTES, "ENDOBST   ");
          u = takeUnit(&level))
-        placeObstacle(u, obstacleList, spriteTable);
+        placeObstacle(u, &last, spriteTable);
     const unsigned char *miscTag = takeUnit(&level);
     if (!matchesTag(miscTag, LEVEL_UNIT_BYTES, "MISCSTUFF "))
         failShowing(miscTag, LEVEL_BAD_MISC);

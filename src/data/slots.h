@@ -2,7 +2,7 @@
 // Fixed positions of the objects in krv.dat; nothing is looked up by name.
 enum DataSlot {
     SLOT_SPLASH = 0,          // BITMAP, at least 320x240
-    SLOT_LEVEL_SHEET = 3,     // BITMAP: backdrop at (0, 202) and the level sprites
+    SLOT_LEVEL_SHEET = 3,     // BITMAP: the backdrop from BACKGROUND_TOP_PX down, and the level sprites
     SLOT_LEVEL = 4,           // DAT_DATA "LEVEL"
     SLOT_LEVEL_MUSIC = 5,     // MIDI, looped
     SLOT_LEVEL_PALETTE = 6,   // PALETTE
@@ -16,3 +16,6 @@ enum DataSlot {
     SLOT_PROMPT_FONT = 15,    // FONT
 };
 constexpr int DATA_SLOT_COUNT = 16;
+
+// The level backdrop is the level sheet's screen-sized area from this row down.
+constexpr int BACKGROUND_TOP_PX = 202;

@@ -1,7 +1,7 @@
 #include "main/display_mode.h"
 
 #include "main/program_exit.h"
-#include "play/game_run.h"
+#include "play/dimensions.h"
 
 #include <allegro.h>
 

@@ -2,8 +2,10 @@
 
 #include "data/datafile.h"
 #include "main/display_mode.h"
+#include "main/game_file_search.h"
 #include "main/game_data.h"
 #include "main/level.h"
+#include "main/process_guard.h"
 #include "main/program_exit.h"
 #include "main/retrace.h"
 #include "main/sound_setup.h"
@@ -18,9 +20,10 @@ int runGame()
 {
     char exeFolder[GAME_PATH_SIZE];
     executableFolder(exeFolder, sizeof exeFolder);
-    char dataPath[GAME_PATH_SIZE];
-    const int dataFound = findGameFile(GAME_DATA_FILE_NAME, exeFolder, dataPath, sizeof dataPath);
-    if (dataFound)
+    static GameFileSearch dataSearch;
+    searchGameFile(exeFolder, &dataSearch);
+    const char *dataPath = foundGameFilePath(dataSearch);
+    if (dataPath)
         lookForSoundFilesBeside(dataPath);
 
     nameGameWindow();
@@ -31,8 +34,9 @@ int runGame()
         return EXIT_CPU_REFUSED;
     if (!libraryStarted)
         endProgram(EXIT_NO_DISPLAY, "Korvale X needs an X display, and none could be opened (is DISPLAY set?)\n");
-    if (!dataFound)
-        endWithoutGameData(exeFolder);
+    endOnLostDisplay();
+    if (!dataPath)
+        endWithoutGameData(dataSearch);
 
     install_timer();
     startRetraceClock();
@@ -42,7 +46,7 @@ int runGame()
     set_window_title("Korvale X");
     const int fullScreen = openScreen();
     set_color_conversion(COLORCONV_TOTAL);
-    loadGameData(dataPath);
+    loadGameData(dataPath, dataSearch.openPath);
 
     showSplash();
     if (showTitle()) {

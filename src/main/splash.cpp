@@ -3,7 +3,7 @@
 #include "data/datafile.h"
 #include "data/slots.h"
 #include "main/fade.h"
-#include "play/game_run.h"
+#include "play/dimensions.h"
 
 #include <allegro.h>
 

@@ -3,6 +3,7 @@
 #include "play/anim_playback.h"
 #include "play/level_size.h"
 #include "play/play_bounds.h"
+#include "play/player.h"
 
 #include <allegro.h>
 #include <climits>
@@ -29,7 +30,6 @@ constexpr int LEAD_MAX_PX = 140;
 constexpr int LEAD_STEP_PX = 4;
 constexpr int LEAD_SETTLE_STEP_PX = 2;
 constexpr int LEAD_SETTLE_BELOW_PX = 8;
-constexpr int FULL_SPEED_SUBPX_PER_FRAME = 160;
 // The lead stops shrinking at this speed in its own direction, and above it against.
 constexpr int LEAD_KEPT_SUBPX_PER_FRAME = 157;
 

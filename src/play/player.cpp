@@ -12,18 +12,14 @@ int jumpActive = 0;
 
 namespace {
 
-// Speeds are in twelfths of a pixel per frame.
-constexpr int SUBPIXELS_PER_PX = 12;
 constexpr int RUN_ACCEL_SUBPX_PER_FRAME2 = 3;
 constexpr int FRICTION_SUBPX_PER_FRAME2 = 2;
-constexpr int RUN_SPEED_BOUND_SUBPX_PER_FRAME = 160;
 constexpr int RUNNING_SPEED_MIN_SUBPX_PER_FRAME = 148;
-constexpr int GRAVITY_SUBPX_PER_FRAME2 = 4;
 constexpr int JUMP_SPEED_SUBPX_PER_FRAME = -100;
 
 void steerRight(Object *p)
 {
-    if (key[KEY_RIGHT] && p->vx < RUN_SPEED_BOUND_SUBPX_PER_FRAME) {
+    if (key[KEY_RIGHT] && p->vx < FULL_SPEED_SUBPX_PER_FRAME) {
         p->vx += RUN_ACCEL_SUBPX_PER_FRAME2;
         p->facingLeft = 0;
     } else if (p->vx > 0) {
@@ -33,7 +29,7 @@ void steerRight(Object *p)
 
 void steerLeft(Object *p)
 {
-    if (key[KEY_LEFT] && p->vx > -RUN_SPEED_BOUND_SUBPX_PER_FRAME) {
+    if (key[KEY_LEFT] && p->vx > -FULL_SPEED_SUBPX_PER_FRAME) {
         p->vx -= RUN_ACCEL_SUBPX_PER_FRAME2;
         p->facingLeft = 1;
     } else if (p->vx < 0) {
@@ -74,6 +70,21 @@ void land(Object *p, const Object *ground)
 }
 
 } // namespace
+
+void placePlayerAtStart(Object *player)
+{
+    player->cur = &player->anims[STOPPED];
+    player->state = STOPPED;
+    player->x = PLAYER_START_X_PX;
+    player->y = PLAYER_START_Y_PX;
+    player->vx = 0;
+    player->vy = 0;
+    player->w = PLAYER_START_W_PX;
+    player->h = PLAYER_START_H_PX;
+    player->offX = 0;
+    player->offY = 0;
+    player->facingLeft = 0;
+}
 
 void enterState(Object *player, ObjectState s)
 {

@@ -94,10 +94,11 @@ prepare_scratch() {
     fi
 }
 
-# launch_game: starts the game in the scratch folder, standard output and error to files.
+# launch_game [WRAPPER...]: starts the game in the scratch folder, standard output and
+# error to files; WRAPPER, when given, runs the game's command (and may change its streams).
 launch_game() {
     prepare_scratch
-    ( cd "$GAME_DIR" && exec timeout -k 2 "$GAME_TIMEOUT_S" "$GAME_EXE" >"$SCRATCH/out" 2>"$SCRATCH/err" </dev/null ) &
+    ( cd "$GAME_DIR" && exec "$@" timeout -k 2 "$GAME_TIMEOUT_S" "$GAME_EXE" >"$SCRATCH/out" 2>"$SCRATCH/err" </dev/null ) &
     GAME_PID=$!
     GAME_START_MS=$(now_ms)
 }
@@ -151,6 +152,22 @@ start_level() {
     wait_for_title
     hold_key Return
     wait_for_level
+}
+
+# Allegro's full-screen mode leaves its named window unmapped; the windowed mode maps it.
+windowed() { xdotool search --onlyvisible --name '^Korvale X$' >/dev/null 2>&1; }
+full_screen() { ! windowed; }
+
+# switch_mode_until TEST: ALT+ENTER held until TEST holds (at most 5 s). The keys stay down
+# until the mode has changed: on a loaded machine a short tap can fall between two frames.
+# Holding them cannot switch twice, because the new mode starts with key[] cleared and ALT
+# does not repeat.
+switch_mode_until() {
+    xdotool keydown alt+Return
+    wait_until 5 "$1"
+    local switched=$?
+    xdotool keyup alt+Return
+    return $switched
 }
 
 # Sanitizer reports mean a leak or an invalid access, whatever the exit code says.

@@ -1,8 +1,9 @@
 #!/bin/bash
 # The real game's own failures, each with its message on standard error and its code,
-# after the console report: no X display (20), no krv.dat anywhere (21), a krv.dat that is
-# no datafile (21), a krv.dat whose slots are out of place (22); and a refused processor
-# (1, the report's own text), with or without a display.
+# after the console report: no X display (20), no readable krv.dat anywhere (21; a FIFO of
+# that name is passed over, not read), a krv.dat that is no datafile (21), a krv.dat whose
+# slots are out of place (22); and a refused processor (1, the report's own text), with or
+# without a display.
 source "$(dirname "$0")/e2e_lib.sh"
 start_display
 prepare_scratch
@@ -15,7 +16,7 @@ expect_failure() {
     local rc=$?
     [ "$rc" -eq "$1" ] || fail "exit code $rc, expected $1"
     # Sound set-up may have had ALSA say something first; the game's message ends it.
-    cmp -s <(tail -n 1 err) <(printf '%s\n' "$2") || fail "standard error: $(cat err)"
+    cmp -s <(tail -n "$(printf '%s\n' "$2" | wc -l)" err) <(printf '%s\n' "$2") || fail "standard error: $(cat err)"
     grep -q '^Processor\.\{35\}' out || fail "no console report before the failure"
 }
 
@@ -38,7 +39,12 @@ for without_display in no yes; do
 done
 
 mv krv.dat real.dat
-expect_failure 21 "Cannot find krv.dat in the current folder, in $SCRATCH or in $SCRATCH/../share/korvale"
+mkfifo krv.dat
+expect_failure 21 "Cannot find a readable krv.dat; looked at:
+  ./krv.dat: a FIFO, not a file
+  $SCRATCH/krv.dat: a FIFO, not a file
+  $SCRATCH/../share/korvale/krv.dat: missing"
+rm krv.dat
 
 printf 'not a datafile' >krv.dat
 expect_failure 21 "Cannot read ./krv.dat: it is not a readable Allegro datafile"
