@@ -1,7 +1,8 @@
 #!/bin/bash
 # The Debian package, made as packaging/make-deb.sh makes it, in <build dir>/deb-check.
 #   build     makes it (the fixture of the others)
-#   contents  holds what an installed game needs, and nothing outside its folders
+#   contents  holds what an installed game needs, nothing outside its folders, and the
+#             same files as cmake --install lays out under another prefix or DESTDIR
 #   lintian   lintian finds no error in it, nor the tags a bare cpack package gets
 #   title     unpacked into a scratch root, started from another folder, reaches the title
 #             with sound, in a window of the class its desktop entry names
@@ -49,7 +50,17 @@ contents)
     depends=$(dpkg-deb -f "$pkg" Depends)
     grep -q 'liballegro4\.4' <<<"$depends" || { echo "FAIL: Depends lacks the Allegro library: $depends" >&2; status=1; }
     [ "$(dpkg-deb -f "$pkg" Section)" == games ] || { echo "FAIL: section is not games" >&2; status=1; }
-    [ $status -eq 0 ] && echo "$(wc -l <<<"$files") files, all in place; Depends: $depends"
+    # cmake --install into another prefix, and with DESTDIR, lays out the same files.
+    scratch=$(mktemp -d /tmp/krv-install-XXXXXX)
+    trap 'rm -rf "$scratch"' EXIT
+    cmake --install "$deb_build" --prefix "$scratch/prefix/usr" >/dev/null || { echo "FAIL: cmake --install --prefix" >&2; status=1; }
+    DESTDIR="$scratch/destdir" cmake --install "$deb_build" >/dev/null || { echo "FAIL: cmake --install with DESTDIR" >&2; status=1; }
+    for root in "$scratch/prefix" "$scratch/destdir"; do
+        installed=$(cd "$root" && find . -type f | sort)
+        [ "$installed" == "$(sort <<<"$files")" ] || { echo "FAIL: $root holds other files than the package:" >&2
+            diff <(sort <<<"$files") <(echo "$installed") >&2; status=1; }
+    done
+    [ $status -eq 0 ] && echo "$(wc -l <<<"$files") files, all in place, as cmake --install lays them out under another prefix and DESTDIR; Depends: $depends"
     exit $status
     ;;
 lintian)
