@@ -1,5 +1,6 @@
 #include "main/fade.h"
 
+#include "main/display_flush.h"
 #include "main/retrace.h"
 
 namespace {
@@ -14,6 +15,7 @@ void fade(BITMAP *image, int firstAlpha, int alphaStep)
         set_trans_blender(0, 0, 0, alpha);
         draw_trans_sprite(buffer, image, 0, 0);
         blit(buffer, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+        sendScreenToDisplay();
         waitRetrace();
     }
     destroy_bitmap(buffer);

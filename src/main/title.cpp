@@ -2,6 +2,7 @@
 
 #include "data/datafile.h"
 #include "data/slots.h"
+#include "main/display_flush.h"
 #include "main/fade.h"
 #include "main/retrace.h"
 
@@ -30,6 +31,7 @@ void drawStrip(BITMAP *picture, int offset)
     blit(picture, screen, 0, 0, offset, STRIP_Y, TITLE_STRIP_WIDTH_PX, STRIP_HEIGHT_PX);
     blit(picture, screen, 0, 0, offset + TITLE_STRIP_WIDTH_PX, STRIP_Y, TITLE_STRIP_WIDTH_PX,
          STRIP_HEIGHT_PX);
+    sendScreenToDisplay();
 }
 
 // Scrolls the strip until ENTER or ESC; TRUE for ESC. ENTER wins when both are down.
