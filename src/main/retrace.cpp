@@ -1,8 +1,5 @@
 #include "main/retrace.h"
 
-#include "main/display_flush.h"
-
-#include <allegro.h>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
@@ -48,11 +45,4 @@ void waitRetrace()
     const int64_t wokeNs = monotonicNowNs();
     if (wokeNs - nextRetraceNs > RETRACE_LATE_WAKE_NS)
         nextRetraceNs = wokeNs;
-}
-
-void showFrameOnScreen(BITMAP *frame)
-{
-    waitRetrace();
-    blit(frame, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
-    sendScreenToDisplay();
 }
