@@ -27,12 +27,14 @@ int runGame()
         lookForSoundFilesBeside(dataPath);
 
     nameGameWindow();
-    // Without an X display Allegro has no system driver and its devices crash.
-    if (allegro_init() != 0)
-        endProgram(EXIT_NO_DISPLAY, "Korvale X needs an X display, and none could be opened (is DISPLAY set?)\n");
-    endOnLostDisplay();
+    // The report needs no display, so it comes first, also when there is none. Without
+    // one Allegro has no system driver and its devices would crash.
+    const int libraryStarted = allegro_init() == 0;
     if (systemReport())
         return EXIT_CPU_REFUSED;
+    if (!libraryStarted)
+        endProgram(EXIT_NO_DISPLAY, "Korvale X needs an X display, and none could be opened (is DISPLAY set?)\n");
+    endOnLostDisplay();
     if (!dataPath)
         endWithoutGameData(dataSearch);
 

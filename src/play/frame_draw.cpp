@@ -33,6 +33,9 @@ constexpr int LEAD_SETTLE_BELOW_PX = 8;
 // The lead stops shrinking at this speed in its own direction, and above it against.
 constexpr int LEAD_KEPT_SUBPX_PER_FRAME = 157;
 
+// Deliberate: the two shrink rules mix < and <=, so a speed of 157 keeps a lead in its
+// own direction but shrinks one against it, while 158 and 159 against it keep it. A
+// released player coasting through 157 keeps its full lead in that frame.
 void updateCameraLag(const Object &player)
 {
     const int vx = player.vx;

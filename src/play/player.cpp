@@ -96,6 +96,9 @@ void enterState(Object *player, ObjectState s)
 
 int updatePlayer(Object *player, const Object *obstacleList)
 {
+    // Deliberate: right is steered first and left on what right left. A coasting odd
+    // speed therefore settles at +1 from either side (right's friction takes 1 to -1,
+    // left's brings it back), and both keys held cancel each frame and face left.
     steerRight(player);
     steerLeft(player);
     if (!findSupport(*player, obstacleList))
@@ -118,11 +121,16 @@ int updatePlayer(Object *player, const Object *obstacleList)
         player->vx = 0;
         wallRight = TRUE;
     }
+    // Deliberate: the player's first column is left on the wall's last one, one column
+    // inside it. The left-wall probe needs two columns of overlap, so it does not find
+    // this place again; a player held against the wall creeps in a pixel and is put back.
     if (const Object *wall = findLeftWall(*player, obstacleList)) {
         player->x = wall->x + wall->w - 1;
         player->vx = 0;
     }
 
+    // Deliberate: landing set vy to 0 above, so a landing with CONTROL held jumps again
+    // in the same frame: with CONTROL held the player bounces from landing to landing.
     if (key[KEY_LCONTROL] && findSupport(*player, obstacleList) && player->vy == 0) {
         player->vy = JUMP_SPEED_SUBPX_PER_FRAME;
         jumpActive = 1;

@@ -98,6 +98,26 @@ INSTANTIATE_TEST_SUITE_P(BothWays, CameraLead,
                                     std::to_string(param.param.heldFrames);
                          });
 
+// One frame's change of a full lead at a given speed, the player in mid-air so that
+// nothing else moves it: the shrink rules keep a lead at 157 in its own direction and
+// at 158 and 159 against it, but not at 157 against it.
+TEST(CameraLead, SpeedsNearFullKeepOrShrinkTheLeadByDirection)
+{
+    struct Case { int lag; int vx; int lagAfter; };
+    const Case cases[] = {
+        {-140, 157, -140}, {-140, 156, -136}, {-140, -157, -136}, {-140, -158, -140}, {-140, -159, -140},
+        {140, -157, 140},  {140, -156, 136},  {140, 157, 136},    {140, 158, 140},    {140, 159, 140},
+    };
+    for (const Case c : cases) {
+        PlayHarness level(20000, 1536);
+        level.player().x = 5000;
+        level.player().vx = c.vx;
+        cameraLag = c.lag;
+        drawFrame(level.run, FALSE);
+        EXPECT_EQ(cameraLag, c.lagAfter) << "lead " << c.lag << ", speed " << c.vx;
+    }
+}
+
 TEST(CameraLead, StoppingLeftOfTheScreenMiddleDropsTheLeadAtOnce)
 {
     Level level(20000, 1536, 1500);
