@@ -4,10 +4,13 @@
 #include "main/display_mode.h"
 #include "main/game_file_search.h"
 #include "main/game_data.h"
+#include "main/gamepad.h"
 #include "main/level.h"
+#include "main/present.h"
 #include "main/process_guard.h"
 #include "main/program_exit.h"
 #include "main/retrace.h"
+#include "main/settings.h"
 #include "main/sound_setup.h"
 #include "main/splash.h"
 #include "main/system_report.h"
@@ -42,17 +45,22 @@ int runGame()
     startRetraceClock();
     install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, "");
     install_keyboard();
+    installGamepad();
+    const Settings settings = readSettings();
     set_color_depth(15);
     set_window_title("Korvale X");
-    const int fullScreen = openScreen();
+    const int fullScreen = openScreen(settings.startWindowed, settings.scale);
     set_color_conversion(COLORCONV_TOTAL);
     loadGameData(dataPath, dataSearch.openPath);
 
     showSplash();
+    int exitCode = 0;
     if (showTitle()) {
         unload_datafile(gameData);
         gameData = nullptr;
-        return 0;
+    } else {
+        exitCode = runLevel(fullScreen);
     }
-    return runLevel(fullScreen);
+    destroyScreenPicture();
+    return exitCode;
 }

@@ -5,8 +5,9 @@
 #include "data/level_reader.h"
 #include "data/slots.h"
 #include "main/display_mode.h"
+#include "main/gamepad.h"
+#include "main/present.h"
 #include "main/program_exit.h"
-#include "main/retrace.h"
 #include "play/frame_draw.h"
 #include "play/game_run.h"
 #include "play/player.h"
@@ -51,6 +52,7 @@ void playLevel(GameRun &run)
     while (!key[KEY_ESC]) {
         if (key[KEY_ALT] && key[KEY_ENTER])
             run.fullScreen = switchDisplayMode(run.fullScreen);
+        readGamepad();
         const int wallRight = updatePlayer(&run.player, run.obstacleList);
         drawFrame(run, wallRight);
     }

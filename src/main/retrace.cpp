@@ -55,9 +55,3 @@ void waitRetrace()
     if (wokeNs - nextRetraceNs > RETRACE_LATE_WAKE_NS)
         nextRetraceNs = wokeNs;
 }
-
-void showFrameOnScreen(BITMAP *frame)
-{
-    waitRetrace();
-    blit(frame, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
-}

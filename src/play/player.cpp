@@ -2,6 +2,7 @@
 
 #include "play/anim_playback.h"
 #include "play/collision.h"
+#include "play/pad_state.h"
 #include "play/play_bounds.h"
 
 #include <allegro.h>
@@ -19,7 +20,7 @@ constexpr int JUMP_SPEED_SUBPX_PER_FRAME = -100;
 
 void steerRight(Object *p)
 {
-    if (key[KEY_RIGHT] && p->vx < FULL_SPEED_SUBPX_PER_FRAME) {
+    if ((key[KEY_RIGHT] || padState.right) && p->vx < FULL_SPEED_SUBPX_PER_FRAME) {
         p->vx += RUN_ACCEL_SUBPX_PER_FRAME2;
         p->facingLeft = 0;
     } else if (p->vx > 0) {
@@ -29,7 +30,7 @@ void steerRight(Object *p)
 
 void steerLeft(Object *p)
 {
-    if (key[KEY_LEFT] && p->vx > -FULL_SPEED_SUBPX_PER_FRAME) {
+    if ((key[KEY_LEFT] || padState.left) && p->vx > -FULL_SPEED_SUBPX_PER_FRAME) {
         p->vx -= RUN_ACCEL_SUBPX_PER_FRAME2;
         p->facingLeft = 1;
     } else if (p->vx < 0) {
@@ -131,7 +132,7 @@ int updatePlayer(Object *player, const Object *obstacleList)
 
     // Deliberate: landing set vy to 0 above, so a landing with CONTROL held jumps again
     // in the same frame: with CONTROL held the player bounces from landing to landing.
-    if (key[KEY_LCONTROL] && findSupport(*player, obstacleList) && player->vy == 0) {
+    if ((key[KEY_LCONTROL] || padState.jump) && findSupport(*player, obstacleList) && player->vy == 0) {
         player->vy = JUMP_SPEED_SUBPX_PER_FRAME;
         jumpActive = 1;
     } else if (player->vy >= 0) {

@@ -1,4 +1,5 @@
 #include "main/display_mode.h"
+#include "main/screen_scale.h"
 #include "main/program_exit.h"
 #include "main/title.h"
 #include "support/allegro_env.h"
@@ -83,7 +84,7 @@ TEST(Startup, ARefusedProcessorEndsWith1WithoutNeedingADisplay)
 TEST(Startup, WithNoGraphicsModeEndsWith23)
 {
     useAllegroWithoutScreen();
-    EXPECT_EXIT(openScreen(), testing::ExitedWithCode(EXIT_NO_GRAPHICS_MODE),
+    EXPECT_EXIT(openScreen(FALSE, SCALE_AUTO), testing::ExitedWithCode(EXIT_NO_GRAPHICS_MODE),
                 "^Cannot open a 320x240 screen in 15-bit colour: .*\n$");
     EXPECT_EXIT(switchDisplayMode(TRUE), testing::ExitedWithCode(EXIT_NO_GRAPHICS_MODE),
                 "^Cannot open a 320x240 screen in 15-bit colour: .*\n$");

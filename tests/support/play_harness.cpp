@@ -4,6 +4,7 @@
 #include "play/collision.h"
 #include "play/frame_draw.h"
 #include "play/object_list.h"
+#include "play/pad_state.h"
 #include "play/player.h"
 #include "data/anim_reader.h"
 #include "data/level_reader.h"
@@ -65,6 +66,7 @@ PlayHarness::PlayHarness(int levelW, int levelH)
     levelHeight = levelH;
     snapMargin = 0;
     jumpActive = 0;
+    padState = {};
     cameraLag = 0;
     frameNumber = 0;
     setKeys(NO_KEYS);
