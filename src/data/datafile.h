@@ -3,8 +3,6 @@
 #include <allegro.h>
 #include <cstddef>
 
-// The level backdrop is the level sheet's 320x240 area from this row down.
-constexpr int BACKGROUND_TOP_PX = 202;
 constexpr size_t SLOT_PROBLEM_SIZE = 128;
 
 // The loaded datafile; its objects are reached by slot number only.

@@ -1,6 +1,7 @@
 #include "main/game_data.h"
 
 #include "data/datafile.h"
+#include "data/datafile_check.h"
 #include "data/printable_text.h"
 #include "main/program_exit.h"
 
@@ -20,6 +21,9 @@ void endWithoutGameData(const GameFileSearch &search)
 
 void loadGameData(const char *path, const char *openPath)
 {
+    char damage[DATAFILE_PROBLEM_SIZE];
+    if (!checkDatafile(path, damage, sizeof damage, openPath))
+        endProgram(EXIT_NO_GAME_DATA, "%s\n", damage);
     char shownPath[GAME_PATH_SIZE];
     printableText(path, strlen(path), shownPath, sizeof shownPath);
     gameData = load_datafile(openPath ? openPath : path);
