@@ -32,8 +32,9 @@ test=(
   libgtest-dev googletest libbenchmark-dev
   # fuzzing and LeakSanitizer (clang's runtime)
   clang libclang-rt-14-dev
-  # window tests: virtual display, key events, screenshots; sox checks the audio
-  xvfb xdotool x11-apps
+  # window tests: virtual display, key events, screenshots, window properties;
+  # sox checks the audio
+  xvfb xdotool x11-apps x11-utils
   # the checks of the desktop entry, the AppStream data, the manual page and the package
   desktop-file-utils appstream man-db lintian
   # the start-up and pacing measurements under bench/

@@ -10,9 +10,6 @@ DATAFILE *gameData = nullptr;
 
 namespace {
 
-// The three areas of the title picture reach down to its corner piece's last row.
-constexpr int TITLE_PICTURE_HEIGHT_PX = 169;
-
 struct SlotNeed {
     int slot;
     int type;
@@ -20,9 +17,16 @@ struct SlotNeed {
     int minHeight;
 };
 
+// Pictures are cut and copied as Allegro does it, clipped at their right and bottom
+// edges. The splash must fill the screen; the backdrop is cut from the level sheet at
+// (0, BACKGROUND_TOP_PX), an origin that must lie on the sheet; the title picture may be
+// of any size.
+constexpr int BACKDROP_ORIGIN_MIN_WIDTH_PX = 1;
+constexpr int BACKDROP_ORIGIN_MIN_HEIGHT_PX = BACKGROUND_TOP_PX + 1;
+
 constexpr SlotNeed SLOT_NEEDS[] = {
     {SLOT_SPLASH, DAT_BITMAP, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX},
-    {SLOT_LEVEL_SHEET, DAT_BITMAP, SCREEN_WIDTH_PX, BACKGROUND_TOP_PX + SCREEN_HEIGHT_PX},
+    {SLOT_LEVEL_SHEET, DAT_BITMAP, BACKDROP_ORIGIN_MIN_WIDTH_PX, BACKDROP_ORIGIN_MIN_HEIGHT_PX},
     {SLOT_LEVEL, DAT_DATA, 0, 0},
     {SLOT_LEVEL_MUSIC, DAT_MIDI, 0, 0},
     {SLOT_LEVEL_PALETTE, DAT_PALETTE, 0, 0},
@@ -31,7 +35,7 @@ constexpr SlotNeed SLOT_NEEDS[] = {
     {SLOT_OBJANIMS, DAT_DATA, 0, 0},
     {SLOT_STATUS_FONT, DAT_FONT, 0, 0},
     {SLOT_JINGLE, DAT_SAMPLE, 0, 0},
-    {SLOT_TITLE, DAT_BITMAP, SCREEN_WIDTH_PX, TITLE_PICTURE_HEIGHT_PX},
+    {SLOT_TITLE, DAT_BITMAP, 0, 0},
     {SLOT_TITLE_MUSIC, DAT_MIDI, 0, 0},
     {SLOT_PROMPT_FONT, DAT_FONT, 0, 0},
 };

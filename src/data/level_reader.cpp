@@ -2,6 +2,7 @@
 
 #include "data/data_failure.h"
 #include "data/record_bytes.h"
+#include "data/sheet_area.h"
 #include "play/dimensions.h"
 #include "play/object_list.h"
 
@@ -63,7 +64,8 @@ void checkMagic(RecordCursor *record, int exitCode)
     take(record, RECORD_SKIPPED_BYTES);
 }
 
-// Leaves the table entry null when Allegro cannot make the sub-bitmap.
+// Leaves the table entry null when Allegro cannot make the sub-bitmap. A sprite that runs
+// past the sheet's right or bottom edge is clipped there, and obstacles take its clipped size.
 void cutSprite(const unsigned char *entry, BITMAP *sheet, BITMAP *spriteTable[])
 {
     const int id = readU16(entry);
@@ -71,9 +73,7 @@ void cutSprite(const unsigned char *entry, BITMAP *sheet, BITMAP *spriteTable[])
     const int y = readU16(entry + 4);
     const int w = readU16(entry + 6);
     const int h = readU16(entry + 8);
-    // A sub-bitmap reaching past its parent would let drawing and collision read
-    // outside the sheet's pixels.
-    if (id >= SPRITE_TABLE_SIZE || w == 0 || h == 0 || x + w > sheet->w || y + h > sheet->h)
+    if (id >= SPRITE_TABLE_SIZE || !canCutFromSheet(sheet, x, y, w, h))
         fail(SPRITE_NOT_ON_SHEET);
     // No obstacle is made yet, so nothing shows the sprite this entry replaces.
     destroy_bitmap(spriteTable[id]);

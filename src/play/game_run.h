@@ -18,3 +18,8 @@ struct GameRun {
     // for one that keeps the frame, so play runs without a display or a clock.
     void (*showFrame)(BITMAP *frame);
 };
+
+// Releases what the level set-up built: the obstacles and their sentinel, the sprites,
+// the back buffer, the backdrop and the player's frames. The datafile their pictures are
+// cut from is the caller's, to unload after this.
+void releaseLevel(GameRun &run);

@@ -20,12 +20,8 @@
 
 namespace {
 
-constexpr int START_X_PX = 144;
-constexpr int START_Y_PX = 0;
 constexpr int JUMP_RISE_PX = 100;          // the feet rise this far above the take-off ground
 constexpr int LEDGE_REACH_ACROSS_PX = 96;  // how far beside a ledge a take-off may stand
-constexpr int GRAVITY_PER_FRAME = 4;       // twelfths of a pixel per frame, per frame
-constexpr int SPEED_DIVISOR = 12;
 constexpr int CROSSING_FRAME_LIMIT = 6000;
 constexpr int STUCK_FRAME_LIMIT = 400;
 constexpr int JUMP_HOLD_FRAMES = 30;
@@ -114,8 +110,8 @@ int fastestFallPx(int levelHeightPx)
     int fallen = 0;
     int step = 0;
     while (fallen < levelHeightPx) {
-        vy += GRAVITY_PER_FRAME;
-        step = vy / SPEED_DIVISOR;
+        vy += GRAVITY_SUBPX_PER_FRAME2;
+        step = vy / SUBPIXELS_PER_PX;
         fallen += step;
     }
     return step;
@@ -172,7 +168,7 @@ TEST_F(LevelCheck, EveryLedgeIsWithinJumpReach)
     LevelWorld world;
     struct Top { const Object *o; int y; bool ledge; };  // y: the floor at its middle
     std::vector<Top> tops;
-    const int startMid = START_X_PX + PLAYER_WIDTH_PX / 2;
+    const int startMid = PLAYER_START_X_PX + PLAYER_WIDTH_PX / 2;
     int start = -1;
     for (const Object *o = world.sentinel->next; o; o = o->next) {
         const int mid = o->x + o->w / 2;
@@ -218,8 +214,8 @@ TEST_F(LevelCheck, PlayerLandsAtTheStartAndCrossesTheLevel)
     ShippedLevelPlay play;
     PlayHarness &harness = play.harness;
     Object &p = harness.player();
-    ASSERT_EQ(p.x, START_X_PX);
-    ASSERT_EQ(p.y, START_Y_PX);
+    ASSERT_EQ(p.x, PLAYER_START_X_PX);
+    ASSERT_EQ(p.y, PLAYER_START_Y_PX);
 
     harness.settle();
     {

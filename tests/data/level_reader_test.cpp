@@ -205,6 +205,29 @@ TEST_F(LevelReaderTest, SpritesMayCoverTheWholeSheet)
     EXPECT_TRUE(showsSheetArea(spriteTable[0], SHEET_W - 1, SHEET_H - 1, 1, 1));
 }
 
+// As create_sub_bitmap does it: a sprite running past the sheet's right or bottom edge is
+// clipped there, and its obstacles take the clipped size.
+TEST_F(LevelReaderTest, SpritesRunningPastTheRightOrBottomEdgeAreClippedThere)
+{
+    RecordBytes sprites = spritesHeader();
+    sprite(sprites, 1, SHEET_W - 3, 0, 4, 4);
+    sprite(sprites, 2, 0, SHEET_H - 3, 4, 4);
+    sprite(sprites, 3, SHEET_W - 1, SHEET_H - 1, 65535, 65535);
+    RecordBytes level = levelHeader();
+    for (unsigned id : {1, 2, 3})
+        obstacle(level, id, 0, 0);
+    read(sprites.text("ENDSPRITES"), level.text("ENDOBST   MISCSTUFF ENDMISC   "));
+    EXPECT_TRUE(showsSheetArea(spriteTable[1], SHEET_W - 3, 0, 3, 4));
+    EXPECT_TRUE(showsSheetArea(spriteTable[2], 0, SHEET_H - 3, 4, 3));
+    EXPECT_TRUE(showsSheetArea(spriteTable[3], SHEET_W - 1, SHEET_H - 1, 1, 1));
+    const std::vector<Object *> made = obstacles();
+    ASSERT_EQ(made.size(), 3u);
+    for (const Object *o : made) {
+        EXPECT_EQ(o->w, o->cur->bitmap->w);
+        EXPECT_EQ(o->h, o->cur->bitmap->h);
+    }
+}
+
 // A level record of 10 MB holds a million obstacles. Appending by a walk from the sentinel
 // each time took 130 s for this many; a reader that keeps its place takes milliseconds,
 // so the bound leaves room for a sanitized build on a loaded machine.
@@ -335,11 +358,12 @@ INSTANTIATE_TEST_SUITE_P(
                          7},
         LevelFailureCase{"LevelWithoutMiscEnd", twoSprites(), RecordBytes(levelWithMisc({1})).cutTo(66), INVALID,
                          7},
-        // Sprites that cannot be cut from the sheet.
+        // Sprites that have no place in the table, or that Allegro cannot cut from the
+        // sheet: an origin off it, or no size.
         LevelFailureCase{"SpriteIdOutsideTheTable", spritesWith(SPRITE_TABLE_SIZE, 0, 0, 4, 4), plainLevel(), INVALID, 8},
-        LevelFailureCase{"SpriteReachesPastTheRightEdge", spritesWith(1, SHEET_W - 3, 0, 4, 4), plainLevel(),
+        LevelFailureCase{"SpriteStartsJustRightOfTheSheet", spritesWith(1, SHEET_W, 0, 1, 1), plainLevel(),
                          INVALID, 8},
-        LevelFailureCase{"SpriteReachesPastTheBottom", spritesWith(1, 0, SHEET_H - 3, 4, 4), plainLevel(), INVALID,
+        LevelFailureCase{"SpriteStartsJustBelowTheSheet", spritesWith(1, 0, SHEET_H, 1, 1), plainLevel(), INVALID,
                          8},
         LevelFailureCase{"SpriteStartsOffTheSheet", spritesWith(1, 65535, 65535, 1, 1), plainLevel(), INVALID, 8},
         LevelFailureCase{"SpriteWithoutWidth", spritesWith(1, 0, 0, 0, 4), plainLevel(), INVALID, 8},

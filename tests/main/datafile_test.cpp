@@ -2,6 +2,7 @@
 #include "data/slots.h"
 #include "main/game_data.h"
 #include "main/program_exit.h"
+#include "play/dimensions.h"
 #include "support/allegro_env.h"
 #include "support/datafile_bytes.h"
 #include "support/exact_pattern.h"
@@ -67,12 +68,30 @@ TEST(FindBadSlot, AcceptsTheExpectedTypesWhateverSlots129Hold)
     EXPECT_EQ(data.check(problem), -1);
 }
 
+// Allegro clips what runs past a picture's right or bottom edge: a level sheet on which
+// the backdrop's origin (0, 202) lies and a title picture of any size are fit.
+TEST(FindBadSlot, AcceptsPicturesThatAllegroClips)
+{
+    FakeDatafile data;
+    BITMAP *smallSheet = create_bitmap_ex(15, 1, 203);
+    BITMAP *smallTitle = create_bitmap_ex(15, 1, 1);
+    data.entries[SLOT_LEVEL_SHEET].dat = smallSheet;
+    data.entries[SLOT_TITLE].dat = smallTitle;
+    std::string problem;
+    EXPECT_EQ(data.check(problem), -1) << problem;
+    data.entries[SLOT_LEVEL_SHEET].dat = data.sheet;
+    data.entries[SLOT_TITLE].dat = data.title;
+    destroy_bitmap(smallSheet);
+    destroy_bitmap(smallTitle);
+}
+
 TEST(FindBadSlot, NamesTheFirstSlotOfTheWrongTypeOrSize)
 {
     FakeDatafile data;
-    BITMAP *narrowSplash = create_bitmap_ex(15, 319, 240);
-    BITMAP *shortSheet = create_bitmap_ex(15, 320, 441);
-    BITMAP *shortTitle = create_bitmap_ex(15, 320, 168);
+    BITMAP *narrowSplash = create_bitmap_ex(15, SCREEN_WIDTH_PX - 1, SCREEN_HEIGHT_PX);
+    BITMAP *shortSplash = create_bitmap_ex(15, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX - 1);
+    // The backdrop's origin would lie below the sheet.
+    BITMAP *shortSheet = create_bitmap_ex(15, SCREEN_WIDTH_PX, BACKGROUND_TOP_PX);
     struct Case {
         int slot;
         int type;
@@ -82,11 +101,11 @@ TEST(FindBadSlot, NamesTheFirstSlotOfTheWrongTypeOrSize)
         {SLOT_SPLASH, DAT_RLE_SPRITE, nullptr, "slot 0 holds RLE, not BMP"},
         {SLOT_SPLASH, DAT_ID(0x1B, '[', '2', 0xFF), nullptr, "slot 0 holds \\x1B[2\\xFF, not BMP"},
         {SLOT_SPLASH, DAT_BITMAP, narrowSplash, "slot 0 holds a 319x240 BMP, smaller than 320x240"},
-        {SLOT_LEVEL_SHEET, DAT_BITMAP, shortSheet, "slot 3 holds a 320x441 BMP, smaller than 320x442"},
+        {SLOT_SPLASH, DAT_BITMAP, shortSplash, "slot 0 holds a 320x239 BMP, smaller than 320x240"},
+        {SLOT_LEVEL_SHEET, DAT_BITMAP, shortSheet, "slot 3 holds a 320x202 BMP, smaller than 1x203"},
         {SLOT_LEVEL, DAT_MIDI, nullptr, "slot 4 holds MIDI, not DATA"},
         {SLOT_LEVEL_PALETTE, DAT_DATA, nullptr, "slot 6 holds DATA, not PAL"},
         {SLOT_JINGLE, DAT_MIDI, nullptr, "slot 12 holds MIDI, not SAMP"},
-        {SLOT_TITLE, DAT_BITMAP, shortTitle, "slot 13 holds a 320x168 BMP, smaller than 320x169"},
         {SLOT_PROMPT_FONT, DAT_BITMAP, data.splash, "slot 15 holds BMP, not FONT"},
     };
     for (const Case &c : cases) {
@@ -99,8 +118,8 @@ TEST(FindBadSlot, NamesTheFirstSlotOfTheWrongTypeOrSize)
         data.entries[c.slot] = kept;
     }
     destroy_bitmap(narrowSplash);
+    destroy_bitmap(shortSplash);
     destroy_bitmap(shortSheet);
-    destroy_bitmap(shortTitle);
 }
 
 TEST(FindBadSlot, NamesTheFirstMissingSlotOfAShortFile)
