@@ -7,6 +7,7 @@
 # runs from the end of one wait to the end of the next, so a frame whose drawing ran
 # past its beat shows up too. CPU: user + system time of the whole game over SECONDS,
 # with no tracer attached. Targets: 70 Hz, every interval 12-17 ms, a few % of a core.
+# KRV_SCREEN_SIZE=WxH runs it on an X screen of that size (full screen, the largest scale).
 source "$(dirname "$0")/bench_lib.sh" "${1:-}"
 SECONDS_MEASURED=${2:-10}
 command -v perf >/dev/null || fail "perf is missing: apt-get install linux-perf"
