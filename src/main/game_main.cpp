@@ -41,6 +41,8 @@ int runGame()
     if (!dataPath)
         endWithoutGameData(dataSearch);
 
+    // For the MIDI player: Allegro's timer thread wakes for its next note. The game's own
+    // clock and rest() sleep on the system clock and need no timer callback.
     install_timer();
     startRetraceClock();
     install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, "");

@@ -1,5 +1,6 @@
 #include "main/present.h"
 
+#include "main/display_flush.h"
 #include "main/retrace.h"
 #include "play/dimensions.h"
 
@@ -154,7 +155,12 @@ void presentTo(BITMAP *target)
 
 void presentPicture()
 {
+    // Allegro's X lock, held over all the bands, keeps its background thread from
+    // flushing half a picture to the display; the whole picture is then sent at once.
+    acquire_screen();
     presentTo(screen);
+    release_screen();
+    sendScreenToDisplay();
 }
 
 void showAfterRetrace()

@@ -4,7 +4,7 @@
 
 constexpr int RETRACE_RATE_HZ = 70;
 
-// Starts the beat. Call once, after install_timer().
+// Starts the beat; call once. It needs no Allegro timer: it sleeps on the system clock.
 void startRetraceClock();
 // Returns at the next beat, as vsync() does on a 70 Hz display: always after a
 // sleep, so that every frame shown stays up for a retrace.

@@ -18,8 +18,6 @@ namespace {
 
 constexpr int SCREEN_MIDDLE_COL = SCREEN_WIDTH_PX / 2;
 constexpr int SCREEN_MIDDLE_ROW = SCREEN_HEIGHT_PX / 2;
-constexpr int STATUS_STRIP_HEIGHT_PX = 20;
-constexpr int STATUS_STRIP_TOP_ROW = SCREEN_HEIGHT_PX - STATUS_STRIP_HEIGHT_PX;
 constexpr int STATUS_STRIP_COLOUR = 0;
 constexpr int STATUS_TEXT_PIXEL = 255;  // a raw 15-bit pixel value, not a makecol15 colour
 constexpr int TEXT_BACKGROUND_TRANSPARENT = -1;

@@ -19,7 +19,7 @@ struct GameRun {
     void (*showFrame)(BITMAP *frame);
 };
 
-// Releases what the level set-up built, sub-bitmaps first of all, but not the datafile
-// they were cut from, which must outlive this: the obstacles and their sentinel, the
-// sprites, the back buffer, the backdrop and the player's frames.
+// Releases what the level set-up built: the obstacles and their sentinel, the sprites,
+// the back buffer, the backdrop and the player's frames. The datafile their pictures are
+// cut from is the caller's, to unload after this.
 void releaseLevel(GameRun &run);

@@ -2,6 +2,7 @@
 #include "data/slots.h"
 #include "main/game_data.h"
 #include "main/program_exit.h"
+#include "play/dimensions.h"
 #include "support/allegro_env.h"
 #include "support/datafile_bytes.h"
 #include "support/exact_pattern.h"
@@ -87,10 +88,10 @@ TEST(FindBadSlot, AcceptsPicturesThatAllegroClips)
 TEST(FindBadSlot, NamesTheFirstSlotOfTheWrongTypeOrSize)
 {
     FakeDatafile data;
-    BITMAP *narrowSplash = create_bitmap_ex(15, 319, 240);
-    BITMAP *shortSplash = create_bitmap_ex(15, 320, 239);
-    // The backdrop's origin, row 202, would lie below the sheet.
-    BITMAP *shortSheet = create_bitmap_ex(15, 320, 202);
+    BITMAP *narrowSplash = create_bitmap_ex(15, SCREEN_WIDTH_PX - 1, SCREEN_HEIGHT_PX);
+    BITMAP *shortSplash = create_bitmap_ex(15, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX - 1);
+    // The backdrop's origin would lie below the sheet.
+    BITMAP *shortSheet = create_bitmap_ex(15, SCREEN_WIDTH_PX, BACKGROUND_TOP_PX);
     struct Case {
         int slot;
         int type;

@@ -139,7 +139,7 @@ protected:
 TEST_F(ClippedPictures, ObstaclesAndTheBackdropTakeTheSizeThatLiesOnTheSheet)
 {
     EXPECT_EQ(harness.run.background->w, LEVEL_SHEET_W);
-    EXPECT_EQ(harness.run.background->h, LEVEL_SHEET_H - 202);
+    EXPECT_EQ(harness.run.background->h, LEVEL_SHEET_H - BACKGROUND_TOP_PX);
     std::set<std::pair<int, int>> sizes;
     for (const Object *o = harness.run.obstacleList->next; o; o = o->next)
         sizes.insert({o->w, o->h});

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int FLOOR_Y = 300;
-constexpr int STATUS_TOP_ROW = 220;
 
 struct Level : PlayHarness {
     Level(int w, int h, int startX) : PlayHarness(w, h)
@@ -216,14 +215,14 @@ TEST(ComposedFrame, BackdropObstaclePlayerAndStatusStrip)
     EXPECT_EQ(pixelAt(frame, 144, playerTop - 1), BACKDROP_COLOUR);
     // The status strip covers the block's lower rows; its text is the raw pixel 255.
     int textPixels = 0;
-    for (int y = STATUS_TOP_ROW; y < 240; ++y)
+    for (int y = STATUS_STRIP_TOP_ROW; y < SCREEN_HEIGHT_PX; ++y)
         for (int x = 0; x < 320; ++x) {
             const int p = pixelAt(frame, x, y);
             ASSERT_TRUE(p == 0 || p == 255) << x << "," << y;
             textPixels += p == 255;
         }
     EXPECT_GT(textPixels, 50);
-    EXPECT_EQ(pixelAt(frame, 200, STATUS_TOP_ROW - 1), OBSTACLE_COLOUR);
+    EXPECT_EQ(pixelAt(frame, 200, STATUS_STRIP_TOP_ROW - 1), OBSTACLE_COLOUR);
 }
 
 TEST(DrawObstacles, LimitsTheCameraBeforeDrawing)
