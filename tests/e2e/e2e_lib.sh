@@ -75,8 +75,8 @@ start_display() {
     export DISPLAY=":$(head -n 1 "$SCRATCH/display")"
 }
 
-# The executable, krv.dat, the patch set and a configuration that keeps time on the null
-# device. KRV_E2E_LAYOUT=installed lays them out as an installed game (bin/ and
+# The executable, krv.dat (or the file GAME_DATA_SOURCE names), the patch set and a
+# configuration that keeps time on the null device. KRV_E2E_LAYOUT=installed lays them out as an installed game (bin/ and
 # share/korvale/ under a prefix) and runs it from an unrelated folder.
 GAME_DIR="$SCRATCH"
 GAME_EXE=./korvale
@@ -96,7 +96,8 @@ prepare_scratch() {
         [ -e "$KRV_BUILD_DIR/$f" ] || fail "$KRV_BUILD_DIR/$f is missing: build the game and its data first"
     done
     cp "$KRV_BUILD_DIR/korvale" "$exe_dir/"
-    cp "$KRV_BUILD_DIR/krv.dat" "$KRV_BUILD_DIR/patches.dat" "$data_dir/"
+    cp "${GAME_DATA_SOURCE:-$KRV_BUILD_DIR/krv.dat}" "$data_dir/krv.dat"
+    cp "$KRV_BUILD_DIR/patches.dat" "$data_dir/"
     # The null device has no clock: fragments of rate / 100 keep the capture in real time.
     if [ -e "$KRV_BUILD_DIR/allegro.cfg" ]; then
         awk '{ print } /^\[sound\]/ { print "alsa_fragsize = 441"; done = 1 }
