@@ -201,6 +201,8 @@ TEST(CheckDatafile, RefusesWhatTheLoaderOrThePlayersWouldMisuse)
          "slot 0 (MIDI): track 0 names a program or drum outside 0 to 127"},
         {"bad program after the end", tune(shortTuneEvents() + Bytes{0x00, 0xC0, 0x85}),
          "slot 0 (MIDI): track 0 names a program or drum outside 0 to 127"},
+        {"low note bent down", tune(Bytes{0x00, 0xE3, 0x00, 0x30, 0x00, 0x93, 0x01, 0x40, 0x10} + END_OF_TRACK),
+         "slot 0 (MIDI): channel 3 bends a note below 2 downwards, before the synthesiser's frequency table"},
         {"no time", tune(Bytes{0x00} + END_OF_TRACK), "slot 0 (MIDI): a tune that takes no time"},
         {"no track", datafile({object("MIDI", bigWord(96) + repeated(32 * 4, 0))}),
          "slot 0 (MIDI): a tune that takes no time"},
