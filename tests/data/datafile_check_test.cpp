@@ -137,6 +137,8 @@ TEST(CheckDatafile, RefusesWhatTheLoaderOrThePlayersWouldMisuse)
         {"property size -1",
          datafile({Bytes{'p', 'r', 'o', 'p', 'N', 'A', 'M', 'E'} + bigLong(-1), tinyData}),
          "slot 0: a property of -1 bytes"},
+        {"property of the end type", datafile({Bytes{'p', 'r', 'o', 'p'} + bigLong(-1) + bigLong(0), tinyData}),
+         "slot 0: a property of the type that marks the end of the list"},
         {"property past the end", datafileWithCount(1, {Bytes{'p', 'r', 'o', 'p', 'N', 'A', 'M', 'E'} + bigLong(50)}),
          "slot 0: the file ends inside a property of 50 bytes"},
         {"object past the end", datafile({Bytes{'D', 'A', 'T', 'A'} + sizes(1000, 1000) + Bytes{1, 2}}),
