@@ -12,6 +12,7 @@
 # starts them: the game's main thread, the background thread that allegro_init starts
 # (X events, the X flush, the sound mixing), the timer thread of install_timer, then any
 # the sound drivers start. Targets: 70 Hz, every interval 12-17 ms, a few % of a core.
+# KRV_SCREEN_SIZE=WxH runs it on an X screen of that size (full screen, the largest scale).
 source "$(dirname "$0")/bench_lib.sh" "${1:-}"
 SECONDS_MEASURED=${2:-10}
 

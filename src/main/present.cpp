@@ -29,21 +29,42 @@ PixelTable pixelTable;
 BITMAP *band = nullptr;
 int presentScale = 1;
 
-template <typename Pixel>
+// Widens one row: each pixel `scale` times. SCALE is the scale when it is known at
+// compile time, so that the common scales need no inner loop; 0 otherwise.
+template <typename Pixel, int SCALE>
+void widenRow(const uint16_t *in, int width, Pixel *out, int scale, const uint32_t *table)
+{
+    const int k = SCALE != 0 ? SCALE : scale;
+    for (int x = 0; x < width; ++x) {
+        const Pixel p = static_cast<Pixel>(table[in[x] & PIXEL_MASK_15]);
+        for (int i = 0; i < k; ++i)
+            out[i] = p;
+        out += k;
+    }
+}
+
+template <typename Pixel, int SCALE>
 void scaleRows(const BITMAP *picture, int firstRow, int rowCount, BITMAP *dest, int scale, const uint32_t *table)
 {
     const size_t rowBytes = sizeof(Pixel) * static_cast<size_t>(picture->w * scale);
     for (int y = 0; y < rowCount; ++y) {
-        const uint16_t *in = reinterpret_cast<const uint16_t *>(picture->line[firstRow + y]);
-        Pixel *out = reinterpret_cast<Pixel *>(dest->line[y * scale]);
-        for (int x = 0; x < picture->w; ++x) {
-            const Pixel p = static_cast<Pixel>(table[in[x] & PIXEL_MASK_15]);
-            for (int i = 0; i < scale; ++i)
-                *out++ = p;
-        }
+        widenRow<Pixel, SCALE>(reinterpret_cast<const uint16_t *>(picture->line[firstRow + y]), picture->w,
+                               reinterpret_cast<Pixel *>(dest->line[y * scale]), scale, table);
         // The other rows of the block are copies of its first.
         for (int r = 1; r < scale; ++r)
             memcpy(dest->line[y * scale + r], dest->line[y * scale], rowBytes);
+    }
+}
+
+template <typename Pixel>
+void scaleRowsAt(const BITMAP *picture, int firstRow, int rowCount, BITMAP *dest, int scale, const uint32_t *table)
+{
+    switch (scale) {
+    case 1: return scaleRows<Pixel, 1>(picture, firstRow, rowCount, dest, scale, table);
+    case 2: return scaleRows<Pixel, 2>(picture, firstRow, rowCount, dest, scale, table);
+    case 3: return scaleRows<Pixel, 3>(picture, firstRow, rowCount, dest, scale, table);
+    case 4: return scaleRows<Pixel, 4>(picture, firstRow, rowCount, dest, scale, table);
+    default: return scaleRows<Pixel, 0>(picture, firstRow, rowCount, dest, scale, table);
     }
 }
 
@@ -80,9 +101,9 @@ void scalePictureRows(const BITMAP *picture, int firstRow, int rowCount, BITMAP 
                       const PixelTable &table)
 {
     if (table.depth == 32)
-        scaleRows<uint32_t>(picture, firstRow, rowCount, dest, scale, table.pixel);
+        scaleRowsAt<uint32_t>(picture, firstRow, rowCount, dest, scale, table.pixel);
     else
-        scaleRows<uint16_t>(picture, firstRow, rowCount, dest, scale, table.pixel);
+        scaleRowsAt<uint16_t>(picture, firstRow, rowCount, dest, scale, table.pixel);
 }
 
 void createScreenPicture()

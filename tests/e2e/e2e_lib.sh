@@ -206,8 +206,9 @@ window_geometry() {
     local id
     id=$(xdotool search --onlyvisible --name '^Korvale X$' 2>/dev/null | head -n 1)
     [ -n "$id" ] || return 1
-    xwininfo -id "$id" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
-        /^ *Width:/ { w = $NF } /^ *Height:/ { h = $NF } END { print w "x" h "+" x "+" y }'
+    # "Position: X,Y (screen: 0)" and "Geometry: WxH"
+    xdotool getwindowgeometry "$id" | awk '/Position:/ { split($2, p, ",") } /Geometry:/ { g = $2 }
+        END { print g "+" p[1] "+" p[2] }'
 }
 window_size_is() { [ "$(window_geometry | cut -d+ -f1)" == "$1" ]; }
 
