@@ -47,8 +47,10 @@ bool checkMonoGlyph(RecordCursor &in, LoadBudget &budget, Problem &why)
     int widthPx, heightPx;
     if (!takeBigWord(in, widthPx) || !takeBigWord(in, heightPx))
         return refuse(why, "it ends before a glyph's size");
-    if (widthPx > MAX_MONO_GLYPH_SIDE_PX || heightPx > MAX_MONO_GLYPH_SIDE_PX)
-        return refuse(why, "a %dx%d glyph, wider or taller than %d", widthPx, heightPx, MAX_MONO_GLYPH_SIDE_PX);
+    // Allegro's glyph drawer writes past the bitmap's rows for a glyph of no width.
+    if (widthPx < 1 || heightPx < 1 || widthPx > MAX_MONO_GLYPH_SIDE_PX || heightPx > MAX_MONO_GLYPH_SIDE_PX)
+        return refuse(why, "a %dx%d glyph, outside 1x1 to %dx%d", widthPx, heightPx, MAX_MONO_GLYPH_SIDE_PX,
+                      MAX_MONO_GLYPH_SIDE_PX);
     const uint64_t bytes = static_cast<uint64_t>((widthPx + 7) / 8) * static_cast<uint64_t>(heightPx);
     if (!skipBytes(in, bytes))
         return refuse(why, "it ends inside a %dx%d glyph", widthPx, heightPx);

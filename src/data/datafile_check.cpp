@@ -1,11 +1,11 @@
 #include "data/datafile_check.h"
 
 #include "data/object_check.h"
+#include "data/packed_stream.h"
 #include "data/printable_text.h"
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -20,48 +20,24 @@ constexpr int32_t MAX_OBJECTS = 65536;
 constexpr int MAX_PROPERTIES = 256;
 // Nested datafiles are read by recursion.
 constexpr int MAX_NESTING = 4;
-constexpr size_t READ_STEP_BYTES = 65536;
 constexpr size_t SLOT_NAME_SIZE = 64;
 constexpr size_t LONG_BYTES = 4;
+constexpr size_t READ_STEP_BYTES = 65536;
 
 struct Walk {
     LoadBudget budget;
     uint64_t readBytes;
-    PACKFILE *innermost;  // closing it closes every open chunk and the file
-    char slot[SLOT_NAME_SIZE];
-    int32_t type;         // of the object being checked; 0 for none
+    char slot[SLOT_NAME_SIZE];  // empty for the header
+    int32_t type;               // of the object being checked; 0 for none
     Problem why;
 };
-
-bool readLong(PACKFILE *f, int32_t &value)
-{
-    unsigned char bytes[LONG_BYTES];
-    if (pack_fread(bytes, LONG_BYTES, f) != static_cast<long>(LONG_BYTES))
-        return false;
-    value = readS32(bytes);
-    return true;
-}
 
 bool countRead(Walk &walk, uint64_t bytes)
 {
     if (bytes > MAX_DATAFILE_BYTES - walk.readBytes)
-        return refuse(walk.why, "the file holds more than %llu MB", static_cast<unsigned long long>(MAX_DATAFILE_BYTES >> 20));
+        return refuse(walk.why, "the file holds more than %llu MB",
+                      static_cast<unsigned long long>(MAX_DATAFILE_BYTES >> 20));
     walk.readBytes += bytes;
-    return true;
-}
-
-// All `size` bytes of `f`, read a step at a time so that a size the file does not hold
-// costs no more memory than the file has.
-bool readAll(PACKFILE *f, uint64_t size, std::vector<unsigned char> &bytes)
-{
-    bytes.clear();
-    while (bytes.size() < size) {
-        const size_t step = static_cast<size_t>(std::min<uint64_t>(READ_STEP_BYTES, size - bytes.size()));
-        const size_t start = bytes.size();
-        bytes.resize(start + step);
-        if (pack_fread(bytes.data() + start, static_cast<long>(step), f) != static_cast<long>(step))
-            return false;
-    }
     return true;
 }
 
@@ -90,10 +66,10 @@ bool checkPayload(int32_t type, RecordCursor &in, LoadBudget &budget, Problem &w
 }
 
 // A property before an object: its type, size and text.
-bool checkProperty(Walk &walk, PACKFILE *f, int number)
+bool checkProperty(Walk &walk, RecordCursor &in, int number)
 {
     int32_t type, size;
-    if (!readLong(f, type) || !readLong(f, size))
+    if (!takeBigLong(in, type) || !takeBigLong(in, size))
         return refuse(walk.why, "the file ends inside a property");
     if (number > MAX_PROPERTIES)
         return refuse(walk.why, "more than %d properties", MAX_PROPERTIES);
@@ -104,55 +80,67 @@ bool checkProperty(Walk &walk, PACKFILE *f, int number)
     const uint64_t listBytes = sizeof(DATAFILE_PROPERTY) * (static_cast<uint64_t>(number) + 1);
     if (!charge(walk.budget, static_cast<uint64_t>(size) + 1 + listBytes + BLOCK_OVERHEAD_BYTES, walk.why))
         return false;
-    std::vector<unsigned char> text;
-    if (!readAll(f, static_cast<uint64_t>(size), text))
+    if (!skipBytes(in, static_cast<uint64_t>(size)))
         return refuse(walk.why, "the file ends inside a property of %d bytes", size);
     return true;
 }
 
-bool checkObjects(Walk &walk, PACKFILE *f, int depth, const char *parentSlot);
+// The bytes of an object's chunk as pack_fopen_chunk delivers them: a negative second
+// size means that many bytes packed; the first size is never used.
+bool readChunk(Walk &walk, RecordCursor &in, std::vector<unsigned char> &content)
+{
+    int32_t packedSize, size;
+    if (!takeBigLong(in, packedSize) || !takeBigLong(in, size))
+        return refuse(walk.why, "the file ends inside its sizes");
+    // Allegro negates it in an int: the most negative one stays negative.
+    if (size == INT32_MIN)
+        return refuse(walk.why, "a size of %d bytes", size);
+    const uint64_t wanted = static_cast<uint64_t>(size < 0 ? -int64_t{size} : int64_t{size});
+    if (!countRead(walk, LONG_BYTES * 3 + wanted))
+        return false;
+    if (size >= 0) {
+        const unsigned char *at = takeBytes(&in, static_cast<size_t>(wanted));
+        if (at == nullptr)
+            return refuse(walk.why, "the file ends inside its %llu bytes", static_cast<unsigned long long>(wanted));
+        content.assign(at, at + wanted);
+        return true;
+    }
+    size_t consumed = 0;
+    if (!unpackLzss(in.bytes + in.pos, in.size - in.pos, wanted, content, consumed))
+        return refuse(walk.why, "its packed bytes copy bytes from before their start");
+    in.pos += consumed;
+    if (content.size() < wanted)
+        return refuse(walk.why, "the file ends inside its %llu packed bytes", static_cast<unsigned long long>(wanted));
+    return true;
+}
 
-// An object's chunk as load_object opens it: the size is what Allegro's chunk reader
-// will deliver, compressed or not.
-bool checkObject(Walk &walk, PACKFILE *f, int32_t type, int depth)
+bool checkObjects(Walk &walk, RecordCursor &in, int depth, const char *parentSlot);
+
+// An object's chunk, as load_object reads it.
+bool checkObject(Walk &walk, RecordCursor &in, int32_t type, int depth)
 {
     walk.type = type;
     if (type == DAT_END)
         return refuse(walk.why, "an object of the type that marks the end of the list");
-    PACKFILE *chunk = pack_fopen_chunk(f, FALSE);
-    if (chunk == nullptr)
-        return refuse(walk.why, "no memory to open it");
-    walk.innermost = chunk;
-    const long size = chunk->normal.todo;
-    if (size < 0)
-        return refuse(walk.why, "a size of %ld bytes", size);
-    if (!countRead(walk, LONG_BYTES * 3 + static_cast<uint64_t>(size)))
+    std::vector<unsigned char> content;
+    if (!readChunk(walk, in, content))
         return false;
-    if (type == DAT_FILE) {
-        if (depth == MAX_NESTING)
-            return refuse(walk.why, "datafiles nested deeper than %d", MAX_NESTING);
-        char slot[SLOT_NAME_SIZE + 2];
-        snprintf(slot, sizeof slot, "%s/", walk.slot);
-        if (!checkObjects(walk, chunk, depth + 1, slot))
-            return false;
-    } else {
-        std::vector<unsigned char> bytes;
-        if (!readAll(chunk, static_cast<uint64_t>(size), bytes))
-            return refuse(walk.why, "the file ends inside its %ld bytes", size);
-        RecordCursor in{bytes.data(), bytes.size(), 0};
-        if (!checkPayload(type, in, walk.budget, walk.why))
-            return false;
-    }
-    walk.innermost = pack_fclose_chunk(chunk);
-    return true;
+    RecordCursor chunk{content.data(), content.size(), 0};
+    if (type != DAT_FILE)
+        return checkPayload(type, chunk, walk.budget, walk.why);
+    if (depth == MAX_NESTING)
+        return refuse(walk.why, "datafiles nested deeper than %d", MAX_NESTING);
+    char slot[SLOT_NAME_SIZE + 2];
+    snprintf(slot, sizeof slot, "%s/", walk.slot);
+    return checkObjects(walk, chunk, depth + 1, slot);
 }
 
 // The object count and the objects of a datafile, with the properties before each, as
 // load_file_object reads them.
-bool checkObjects(Walk &walk, PACKFILE *f, int depth, const char *parentSlot)
+bool checkObjects(Walk &walk, RecordCursor &in, int depth, const char *parentSlot)
 {
     int32_t count;
-    if (!readLong(f, count))
+    if (!takeBigLong(in, count))
         return refuse(walk.why, "the file ends before the object count");
     if (count < 0 || count > MAX_OBJECTS)
         return refuse(walk.why, "an object count of %d, outside 0 to %d", count, MAX_OBJECTS);
@@ -163,14 +151,14 @@ bool checkObjects(Walk &walk, PACKFILE *f, int depth, const char *parentSlot)
         snprintf(walk.slot, sizeof walk.slot, "%s%d", parentSlot, index);
         walk.type = 0;
         int32_t type;
-        if (!readLong(f, type))
+        if (!takeBigLong(in, type))
             return refuse(walk.why, "the file ends before it (the header promises %d objects)", count);
         if (type == DAT_PROPERTY) {
-            if (!checkProperty(walk, f, ++properties))
+            if (!checkProperty(walk, in, ++properties))
                 return false;
             continue;
         }
-        if (!checkObject(walk, f, type, depth))
+        if (!checkObject(walk, in, type, depth))
             return false;
         properties = 0;
         ++index;
@@ -199,16 +187,57 @@ void describe(const Walk &walk, const char *shownPath, char *problem, size_t siz
     snprintf(problem, size, "Cannot load %s: slot %s (%s): %s", shownPath, walk.slot, typeName, walk.why.text);
 }
 
-bool checkHeaderAndObjects(Walk &walk, PACKFILE *f)
+// The whole file, up to one byte more than the most that is checked.
+bool readFile(const char *path, std::vector<unsigned char> &bytes)
+{
+    FILE *in = fopen(path, "rb");
+    if (in == nullptr)
+        return false;
+    bytes.clear();
+    size_t got = 0;
+    do {
+        bytes.resize(bytes.size() + READ_STEP_BYTES);
+        got = fread(bytes.data() + bytes.size() - READ_STEP_BYTES, 1, READ_STEP_BYTES, in);
+        bytes.resize(bytes.size() - READ_STEP_BYTES + got);
+    } while (got == READ_STEP_BYTES && bytes.size() <= MAX_DATAFILE_BYTES);
+    const bool fine = !ferror(in);
+    fclose(in);
+    return fine;
+}
+
+// The bytes after the packfile magic as pack_fopen(F_READ_PACKED) delivers them; false
+// when it would not open the file.
+bool unpackFile(Walk &walk, const std::vector<unsigned char> &file, std::vector<unsigned char> &stream, bool &opens)
+{
+    opens = false;
+    if (file.size() < LONG_BYTES)
+        return false;
+    const int32_t magic = readS32(file.data());
+    if (magic != F_PACK_MAGIC && magic != F_NOPACK_MAGIC)
+        return false;
+    opens = true;
+    if (file.size() > MAX_DATAFILE_BYTES)
+        return refuse(walk.why, "the file is larger than %llu MB", static_cast<unsigned long long>(MAX_DATAFILE_BYTES >> 20));
+    if (magic == F_NOPACK_MAGIC) {
+        stream.assign(file.begin() + LONG_BYTES, file.end());
+        return true;
+    }
+    size_t consumed = 0;
+    if (!unpackLzss(file.data() + LONG_BYTES, file.size() - LONG_BYTES, MAX_DATAFILE_BYTES, stream, consumed))
+        return refuse(walk.why, "its packed bytes copy bytes from before their start");
+    return true;
+}
+
+bool checkHeaderAndObjects(Walk &walk, RecordCursor &in)
 {
     int32_t magic;
-    if (!readLong(f, magic))
+    if (!takeBigLong(in, magic))
         return refuse(walk.why, "the file ends before the datafile magic");
     if (magic == V1_DAT_MAGIC)
         return refuse(walk.why, "the datafile format of Allegro 2 and earlier, which cannot be checked");
     if (magic != DAT_MAGIC)
         return refuse(walk.why, "not an Allegro datafile");
-    return checkObjects(walk, f, 0, "");
+    return checkObjects(walk, in, 0, "");
 }
 
 } // namespace
@@ -217,21 +246,22 @@ int checkDatafile(const char *path, char *problem, size_t size, const char *open
 {
     char shownPath[DATAFILE_PROBLEM_SIZE];
     printableText(path, strlen(path), shownPath, sizeof shownPath);
-    PACKFILE *f = pack_fopen(openPath ? openPath : path, F_READ_PACKED);
-    if (f == nullptr) {
-        snprintf(problem, size, "Cannot read %s: it is not a readable Allegro datafile", shownPath);
-        return FALSE;
-    }
-    // A '#' in the path names an object inside another datafile, read as a chunk.
-    if (f->normal.flags & PACKFILE_FLAG_CHUNK) {
-        pack_fclose(f);
+    const char *readPath = openPath ? openPath : path;
+    // Allegro reads a path with a '#' as an object inside another datafile.
+    if (strchr(readPath, '#')) {
         snprintf(problem, size, "Cannot load %s: a '#' in the path names an object inside a datafile", shownPath);
         return FALSE;
     }
     Walk walk{};
-    walk.innermost = f;
-    const bool fine = checkHeaderAndObjects(walk, f);
-    pack_fclose(walk.innermost);
+    std::vector<unsigned char> file, stream;
+    bool opens = false;
+    const bool unpacked = readFile(readPath, file) && unpackFile(walk, file, stream, opens);
+    if (!opens) {
+        snprintf(problem, size, "Cannot read %s: it is not a readable Allegro datafile", shownPath);
+        return FALSE;
+    }
+    RecordCursor in{stream.data(), stream.size(), 0};
+    const bool fine = unpacked && checkHeaderAndObjects(walk, in);
     if (!fine)
         describe(walk, shownPath, problem, size);
     return fine ? TRUE : FALSE;

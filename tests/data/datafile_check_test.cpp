@@ -107,6 +107,8 @@ TEST(CheckDatafile, AcceptsEveryObjectTypeTheLoaderKnowsAndTheLoaderThenLoadsIt)
         {"a palette, raw data and properties",
          datafile({property("NAME", "PAL"), object("PAL ", palettePayload(63)), property("NAME", "X"),
                    property("ORIG", "x.txt"), object("DATA", Bytes{1, 2, 3}), object("info", Bytes{})})},
+        {"packed chunks", datafile({Bytes{'D', 'A', 'T', 'A'} + sizes(6, -5) + Bytes{0xFF, 1, 2, 3, 4, 5},
+                                    Bytes{'D', 'A', 'T', 'A'} + sizes(3, -3) + Bytes{0x00, 0x00, 0x00}})},
         {"nested datafiles", nestedDepth(4)},
         {"no objects", datafile({})},
     };
@@ -141,6 +143,14 @@ TEST(CheckDatafile, RefusesWhatTheLoaderOrThePlayersWouldMisuse)
          "slot 0 (DATA): the file ends inside its 1000 bytes"},
         {"negative unpacked size", datafile({Bytes{'D', 'A', 'T', 'A'} + sizes(4, INT32_MIN) + Bytes{1, 2, 3, 4}}),
          "slot 0 (DATA): a size of -2147483648 bytes"},
+        // Allegro leaves the last 18 bytes of its unpacking ring unset: a stream that copies
+        // them unpacks differently each time it is read.
+        {"packed file copying unset bytes", Bytes{'s', 'l', 'h', '!', 0x00, 0xEE, 0xF0},
+         "its header: its packed bytes copy bytes from before their start"},
+        {"packed chunk copying unset bytes", datafile({Bytes{'D', 'A', 'T', 'A'} + sizes(3, -3) + Bytes{0x00, 0xEE, 0xF0}}),
+         "slot 0 (DATA): its packed bytes copy bytes from before their start"},
+        {"packed chunk cut short", datafile({Bytes{'D', 'A', 'T', 'A'} + sizes(3, -9) + Bytes{0xFF, 1, 2}}),
+         "slot 0 (DATA): the file ends inside its 9 packed bytes"},
         {"the end marker as a type", datafile({object("\xFF\xFF\xFF\xFF", Bytes{1})}),
          "slot 0 (\\xFF\\xFF\\xFF\\xFF): an object of the type that marks the end of the list"},
         {"nesting too deep", nestedDepth(5), "slot 0/0/0/0/0 (FILE): datafiles nested deeper than 4"},
@@ -176,7 +186,9 @@ TEST(CheckDatafile, RefusesWhatTheLoaderOrThePlayersWouldMisuse)
          "slot 0 (FONT): a character range from 66 to 65"},
         {"cut glyph", datafile({object("FONT", sliced(monoFontPayload(65, 66, 8, 8), 0, 1))}),
          "slot 0 (FONT): it ends inside a 8x8 glyph"},
-        {"font too big to load", datafile({object("FONT", monoFontPayload(0, 0x10FFFF, 0, 0))}),
+        {"glyph of no width", datafile({object("FONT", monoFontPayload(32, 126, 0, 12))}),
+         "slot 0 (FONT): a 0x12 glyph, outside 1x1 to 32767x32767"},
+        {"font too big to load", datafile({object("FONT", monoFontPayload(0, 0x10FFFF, 1, 1))}),
          "slot 0 (FONT): loading it would take more than 256 MB of memory"},
         // Tunes.
         {"division 0", datafile({object("MIDI", midiPayload(0, shortTuneEvents()))}),
