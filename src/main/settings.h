@@ -5,6 +5,8 @@
 //   windowed = no | yes          start in a window instead of full screen
 // A missing file changes nothing; a bad value is reported on standard error and
 // its default used.
+#include "main/screen_scale.h"
+
 #include <cstddef>
 
 struct Settings {
@@ -12,7 +14,8 @@ struct Settings {
     int startWindowed;  // TRUE or FALSE
 };
 
-constexpr Settings DEFAULT_SETTINGS = {0, 0};
+// The largest scale that fits, starting full screen.
+constexpr Settings DEFAULT_SETTINGS = {SCALE_AUTO, 0};
 constexpr size_t SETTINGS_PATH_SIZE = 4096;
 // Larger files are not the game's settings, and are not read.
 constexpr long SETTINGS_FILE_MAX_BYTES = 64 * 1024;
