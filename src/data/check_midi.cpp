@@ -20,11 +20,33 @@ constexpr int END_OF_TRACK = 0x2F;
 constexpr int TEMPO_CHANGE = 0x51;
 constexpr size_t TEMPO_BYTES = 3;
 
+// DIGMID looks up its frequency table at the note bent down by up to two semitones:
+// below note 2 on a channel that ever bends down, that is before the table.
+constexpr int LOWEST_BENDABLE_NOTE = 2;
+constexpr int PITCH_BEND_CENTRE = 0x2000;
+constexpr int MIDI_CHANNELS = 16;
+
 struct Track {
     const unsigned char *bytes;
     size_t size;
     int index;
 };
+
+// What the tracks do to each channel, over the whole tune.
+struct ChannelUse {
+    bool lowNote[MIDI_CHANNELS];
+    bool bendsDown[MIDI_CHANNELS];
+};
+
+// Notes the sound driver plays and pitch bends, for the frequency table check.
+void noteChannelUse(int event, const unsigned char *data, ChannelUse &use)
+{
+    const int channel = event & 0x0F;
+    if (event >> 4 == 0x9 && channel != DRUM_CHANNEL && data[1] > 0 && data[0] < LOWEST_BENDABLE_NOTE)
+        use.lowNote[channel] = true;
+    if (event >> 4 == 0xE && (data[0] | data[1] << 7) < PITCH_BEND_CENTRE)
+        use.bendsDown[channel] = true;
+}
 
 // parse_var_len at `pos`: false when it reads past the track or takes over four bytes.
 bool readNumber(const Track &track, size_t &pos, uint32_t &value, Problem &why)
@@ -111,7 +133,7 @@ bool checkPatchScan(const Track &track, Problem &why)
 // The player, from event to event: the two bytes after a status byte (one after a data
 // byte in running status) are always read; notes and other channel data index tables
 // of 128. Only an end-of-track event ends the track. Adds the track's time to `ticks`.
-bool checkPlayerWalk(const Track &track, uint64_t &ticks, Problem &why)
+bool checkPlayerWalk(const Track &track, uint64_t &ticks, ChannelUse &use, Problem &why)
 {
     int runningStatus = 0;
     size_t pos = 0;
@@ -141,6 +163,7 @@ bool checkPlayerWalk(const Track &track, uint64_t &ticks, Problem &why)
             for (int i = 0; i < skipped; ++i)
                 if (track.bytes[pos + static_cast<size_t>(i)] >= DATA_BYTE_LIMIT)
                     return refuse(why, "track %d holds a note or controller value above 127", track.index);
+            noteChannelUse(event, track.bytes + pos, use);
         }
         if (skipped >= 0) {
             pos += static_cast<size_t>(skipped);
@@ -177,6 +200,7 @@ bool checkMidi(RecordCursor &in, LoadBudget &budget, Problem &why)
         return refuse(why, "a tune of 0 beat divisions");
     uint64_t longestTicks = 0;
     bool anyTrack = false;
+    ChannelUse use{};
     for (int index = 0; index < MIDI_TRACKS; ++index) {
         int32_t length;
         if (!takeBigLong(in, length))
@@ -191,11 +215,15 @@ bool checkMidi(RecordCursor &in, LoadBudget &budget, Problem &why)
         if (!charge(budget, track.size + BLOCK_OVERHEAD_BYTES, why))
             return false;
         uint64_t ticks = 0;
-        if (!checkPatchScan(track, why) || !checkPlayerWalk(track, ticks, why))
+        if (!checkPatchScan(track, why) || !checkPlayerWalk(track, ticks, use, why))
             return false;
         longestTicks = ticks > longestTicks ? ticks : longestTicks;
         anyTrack = true;
     }
+    for (int channel = 0; channel < MIDI_CHANNELS; ++channel)
+        if (use.lowNote[channel] && use.bendsDown[channel])
+            return refuse(why, "channel %d bends a note below 2 downwards, before the synthesiser's frequency table",
+                          channel);
     // A looped tune that takes no time restarts for ever inside the player.
     if (!anyTrack || longestTicks == 0)
         return refuse(why, "a tune that takes no time");

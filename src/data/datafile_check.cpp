@@ -73,6 +73,9 @@ bool checkProperty(Walk &walk, RecordCursor &in, int number)
         return refuse(walk.why, "the file ends inside a property");
     if (number > MAX_PROPERTIES)
         return refuse(walk.why, "more than %d properties", MAX_PROPERTIES);
+    // The property list ends at that type: what follows it would be lost, and overwritten.
+    if (type == DAT_END)
+        return refuse(walk.why, "a property of the type that marks the end of the list");
     if (size < 0)
         return refuse(walk.why, "a property of %d bytes", size);
     if (!countRead(walk, LONG_BYTES * 3 + static_cast<uint64_t>(size)))
