@@ -11,7 +11,7 @@ source "$(dirname "$0")/bench_lib.sh" "${1:-}"
 SECONDS_MEASURED=${2:-10}
 command -v perf >/dev/null || fail "perf is missing: apt-get install linux-perf"
 
-start_level 468
+start_level
 game_pid=$(pgrep -P "$GAME_PID" -x korvale) || fail "no game process under $GAME_PID"
 
 cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }

@@ -5,6 +5,7 @@
 #include "data/level_reader.h"
 #include "play/frame_draw.h"
 #include "play/player.h"
+#include "support/built_files.h"
 #include "support/play_harness.h"
 
 #include <allegro.h>

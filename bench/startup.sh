@@ -11,7 +11,7 @@ RUNS=${2:-5}
 [ -x /usr/bin/time ] || fail "GNU time is missing: apt-get install time"
 
 gcc -O2 -shared -fPIC -o "$SCRATCH/probe.so" "$ROOT/bench/first_frame_probe.c" -ldl || fail "cannot build the probe"
-start_display 469
+start_display
 prepare_scratch
 
 startups=()

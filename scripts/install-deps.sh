@@ -1,29 +1,50 @@
 #!/usr/bin/env bash
-# Installs the Debian packages that building, running and testing the game need.
+# Installs the Debian packages of one set-up: `play` (the default) what building and
+# playing the game need, `package` that and what `make deb` needs, `test` all of it and
+# what the test suite, the fuzzers and the benchmarks need.
 # Does nothing when they are all present, so `make run` stays quick after the first time.
+# Usage: install-deps.sh [play|package|test]
 set -euo pipefail
+set_up=${1:-play}
 
-packages=(
+play=(
   # build
   g++ cmake make pkg-config
   # the game library, its datafile tool dat and its patch packer pat2dat
   liballegro4-dev
   # instruments for the MIDI music, packed into patches.dat by the build
   freepats
-  # the pictures and fonts of krv.dat: generator scripts and the typeface they render
-  python3 fonts-dejavu-core
-  # the tunes: abc2midi compiles the ABC sources, midicsv/csvmidi trim the loop end
-  abcmidi midicsv
+  # the pictures, fonts and icons: generator scripts, the typeface they render, and
+  # ImageMagick, which converts the pictures
+  python3 fonts-dejavu-core imagemagick
+  # the tunes: abc2midi compiles the ABC sources, midicsv/csvmidi trim the loop end;
+  # sox synthesises the splash jingle
+  abcmidi midicsv sox
+)
+package=(
+  # cpack's Debian generator: dpkg-shlibdeps finds the libraries the game needs, file
+  # tells it which installed files are programs
+  dpkg-dev file
+)
+test=(
   # unit tests and benchmarks
   libgtest-dev googletest libbenchmark-dev
   # fuzzing and LeakSanitizer (clang's runtime)
   clang libclang-rt-14-dev
-  # window tests: virtual display, key events, screenshots, audio checks;
-  # sox also synthesises the splash jingle
-  xvfb xdotool x11-apps imagemagick sox
+  # window tests: virtual display, key events, screenshots; sox checks the audio
+  xvfb xdotool x11-apps
+  # the checks of the desktop entry, the AppStream data, the manual page and the package
+  desktop-file-utils appstream man-db lintian
   # the start-up and pacing measurements under bench/
   time linux-perf
 )
+
+case "$set_up" in
+  play) packages=("${play[@]}") ;;
+  package) packages=("${play[@]}" "${package[@]}") ;;
+  test) packages=("${play[@]}" "${package[@]}" "${test[@]}") ;;
+  *) echo "usage: $0 [play|package|test]" >&2; exit 2 ;;
+esac
 
 missing=()
 for p in "${packages[@]}"; do

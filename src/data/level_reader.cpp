@@ -7,9 +7,6 @@
 
 #include <cstdio>
 
-int levelWidth = DEFAULT_LEVEL_WIDTH_PX;
-int levelHeight = DEFAULT_LEVEL_HEIGHT_PX;
-
 namespace {
 
 constexpr size_t LEVEL_UNIT_BYTES = 10;

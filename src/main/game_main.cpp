@@ -10,6 +10,7 @@
 #include "main/splash.h"
 #include "main/system_report.h"
 #include "main/title.h"
+#include "main/window_identity.h"
 
 #include <allegro.h>
 
@@ -22,6 +23,7 @@ int runGame()
     if (dataFound)
         lookForSoundFilesBeside(dataPath);
 
+    nameGameWindow();
     // Without an X display Allegro has no system driver and its devices crash.
     if (allegro_init() != 0)
         endProgram(EXIT_NO_DISPLAY, "Korvale X needs an X display, and none could be opened (is DISPLAY set?)\n");

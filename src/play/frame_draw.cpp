@@ -1,7 +1,7 @@
 #include "play/frame_draw.h"
 
-#include "data/level_reader.h"
 #include "play/anim_playback.h"
+#include "play/level_size.h"
 #include "play/play_bounds.h"
 
 #include <allegro.h>

@@ -9,7 +9,7 @@ SPLASH_FADE_AND_HOLD_MS=6460   # jingle start to title wait: hold 4 s, two fades
 SILENCE_LEVEL=0.3%
 MIN_RMS=0.01
 
-start_level "$1"
+start_level
 sleep "$LEVEL_LISTEN_S"   # the length of the stretch of music to check, not a wait for an event
 LEVEL_END_MS=$(now_ms)
 hold_key Escape

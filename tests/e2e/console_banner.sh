@@ -3,7 +3,7 @@
 # output: with standard output in a file the banner is on the terminal only. With no
 # terminal at all the banner goes to standard output.
 source "$(dirname "$0")/e2e_lib.sh"
-start_display "$1"
+start_display
 prepare_scratch
 
 BANNER=$'KORVALE X (version 0.01)\n\r'

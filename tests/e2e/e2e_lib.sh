@@ -49,21 +49,18 @@ wait_until() {
     done
 }
 
-# start_display N: a 320x240 true-colour X server for this test alone, on :N or, when
-# another run of the suite holds that one, on N+10, N+20, ... (at most N+90).
+# start_display: a 320x240 true-colour X server for this test alone, on a display number
+# Xvfb picks itself among the free ones (other suites and people share the machine). It
+# writes the number and a newline to fd 3 once it accepts clients.
 xvfb_alive() { [ -e "/proc/$XVFB_PID" ] && ! grep -q ') Z' "/proc/$XVFB_PID/stat" 2>/dev/null; }
-xvfb_ready() { ! xvfb_alive || xdotool getdisplaygeometry >/dev/null 2>&1; }
+display_written() { ! xvfb_alive || [ "$(wc -l <"$SCRATCH/display")" -ge 1 ]; }
 start_display() {
-    local n
-    for n in $(seq "$1" 10 $(( $1 + 90 ))); do
-        [ -e "/tmp/.X$n-lock" ] || [ -e "/tmp/.X11-unix/X$n" ] && continue
-        export DISPLAY=":$n"
-        Xvfb "$DISPLAY" -screen 0 320x240x24 -nolisten tcp >/dev/null 2>&1 &
-        XVFB_PID=$!
-        wait_until 10 xvfb_ready || fail "Xvfb $DISPLAY did not start"
-        xvfb_alive && return 0
-    done
-    fail "no free display from :$1 to :$(( $1 + 90 ))"
+    : >"$SCRATCH/display"
+    Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp 3>"$SCRATCH/display" >/dev/null 2>&1 &
+    XVFB_PID=$!
+    wait_until 10 display_written || fail "Xvfb did not start within 10 s"
+    xvfb_alive || fail "Xvfb ended before it accepted clients"
+    export DISPLAY=":$(head -n 1 "$SCRATCH/display")"
 }
 
 # The executable, krv.dat, the patch set and a configuration that keeps time on the null
@@ -147,9 +144,9 @@ wait_for_level() {
     LEVEL_SHOWN_MS=$(now_ms)
 }
 
-# start_level N: on display :N, the game from its start through the title to the level.
+# start_level: on a display of its own, the game from its start through the title to the level.
 start_level() {
-    start_display "$1"
+    start_display
     launch_game
     wait_for_title
     hold_key Return

@@ -3,7 +3,7 @@
 # after the console report: no krv.dat anywhere (21), a krv.dat that is no datafile (21),
 # a krv.dat whose slots are out of place (22).
 source "$(dirname "$0")/e2e_lib.sh"
-start_display "$1"
+start_display
 prepare_scratch
 cd "$SCRATCH" || fail "no scratch folder"
 

@@ -2,7 +2,7 @@
 # ALT+ENTER in the level switches from full screen to a window and back, and the
 # level goes on in each mode (its frame counter keeps changing the status strip).
 source "$(dirname "$0")/e2e_lib.sh"
-start_level "$1"
+start_level
 
 # Allegro's full-screen mode leaves its named window unmapped; the windowed mode maps it.
 windowed() { xdotool search --onlyvisible --name '^Korvale X$' >/dev/null 2>&1; }

@@ -1,7 +1,7 @@
 #!/bin/bash
 # ESC on the title screen ends the game with 0, and no level is ever built or shown.
 source "$(dirname "$0")/e2e_lib.sh"
-start_display "$1"
+start_display
 launch_game
 wait_for_title
 hold_key Escape

@@ -10,6 +10,8 @@ Writes assets/character/sheet.xpm and assets/player.txt (run from anywhere).
 With --preview OUT.ppm it also writes a picture for the docs: the sheet, and the
 run cycle stepped along the ground by the running speed, one frame per row, so a
 planted foot shows as a sole that keeps its column from one row to the next.
+With --check it writes nothing and fails when either committed file differs from
+what it would write, so the build refuses a sheet or a frame table edited by hand.
 """
 import math
 import os
@@ -18,6 +20,7 @@ import sys
 ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..")
 SHEET_PATH = os.path.join(ROOT, "assets", "character", "sheet.xpm")
 RECORD_PATH = os.path.join(ROOT, "assets", "player.txt")
+USAGE = "usage: make_sheet.py [--check | --preview OUT.ppm]"
 
 FRAME_H = 42
 GROUND_ROW = FRAME_H - 1          # the outline under the soles
@@ -336,7 +339,33 @@ def check_inside(cv, name):
                 raise SystemExit("%s: pixel at (%d, %d) touches the frame's edge" % (name, x, y))
 
 
+def parse_args(args):
+    """The mode ("write" or "check") and the preview path; anything else ends with the usage."""
+    if not args:
+        return "write", None
+    if args == ["--check"]:
+        return "check", None
+    if len(args) == 2 and args[0] == "--preview":
+        return "write", args[1]
+    print(USAGE, file=sys.stderr)
+    sys.exit(2)
+
+
+def check_committed(texts):
+    stale = []
+    for path, text in texts.items():
+        with open(path) as f:
+            if f.read() != text:
+                stale.append(path)
+    for path in stale:
+        print("%s is out of date: run tools/character/make_sheet.py" % os.path.relpath(path, ROOT),
+              file=sys.stderr)
+    if stale:
+        sys.exit(1)
+
+
 def main():
+    mode, preview = parse_args(sys.argv[1:])
     stand = [figure(STAND_W, stand_pose()), figure(STAND_W, stand_pose(breath=1.0)),
              figure(STAND_W, stand_pose(blink=True))]
     jump = [figure(JUMP_W, p) for p in jump_poses()]
@@ -360,10 +389,15 @@ def main():
             rect_row.append((x0, r * FRAME_H, f.w, FRAME_H))
             x0 += f.w
         rects.append(rect_row)
-    write_xpm(pixels, sheet_w, sheet_h)
-    write_record(rects)
-    if len(sys.argv) == 3 and sys.argv[1] == "--preview":
-        write_preview(sys.argv[2], pixels, run)
+    texts = {SHEET_PATH: xpm_text(pixels, sheet_w, sheet_h), RECORD_PATH: record_text(rects)}
+    if mode == "check":
+        check_committed(texts)
+        return
+    for path, text in texts.items():
+        with open(path, "w") as out:
+            out.write(text)
+    if preview:
+        write_preview(preview, pixels, run)
 
 
 RUN_PX_PER_FRAME = 12.5   # the player's speed at full run, 150-160 twelfths a frame
@@ -394,7 +428,7 @@ def write_preview(path, pixels, run):
             ppm.write(" ".join("%d %d %d" % c for c in row) + "\n")
 
 
-def write_xpm(pixels, w, h):
+def xpm_text(pixels, w, h):
     colours = sorted({c for row in pixels for c in row}, key=lambda c: (c != MASK, c))
     keys = ".abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789"
     assert len(colours) <= len(keys)
@@ -406,11 +440,10 @@ def write_xpm(pixels, w, h):
     for y, row in enumerate(pixels):
         lines.append('"%s"%s' % ("".join(key[c] for c in row), "," if y < h - 1 else ""))
     lines.append("};")
-    with open(SHEET_PATH, "w") as out:
-        out.write("\n".join(lines) + "\n")
+    return "\n".join(lines) + "\n"
 
 
-def write_record(rects):
+def record_text(rects):
     stand, jump, run = rects
     def frame_line(ticks, rect):
         x, y, w, h = rect
@@ -434,8 +467,7 @@ def write_record(rects):
               "section RUNNING loop 1 repeat endless"]
     lines += [frame_line(t, r) for t, r in zip(RUN_TICKS, run)]
     lines += ["end"]
-    with open(RECORD_PATH, "w") as out:
-        out.write("\n".join(lines) + "\n")
+    return "\n".join(lines) + "\n"
 
 
 if __name__ == "__main__":

@@ -3,8 +3,8 @@
 # abc2midi ends every track a few ticks after its last note; Allegro loops a
 # tune when its last track ends, so those ticks would be a gap at the loop.
 # Every track is therefore made to end at the last note's end.
-# Usage: abc2mid.sh <tune.abc> <out.mid>
 set -euo pipefail
+[ $# -eq 2 ] || { echo "usage: abc2mid.sh <tune.abc> <out.mid>" >&2; exit 2; }
 in=$1
 out=$2
 work=$(mktemp -d)

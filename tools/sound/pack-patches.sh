@@ -4,8 +4,8 @@
 # so the index is copied into a scratch folder beside links to the patch set.
 # A tune that plays an instrument missing from the index fails the build
 # rather than leaving a silent part.
-# Usage: pack-patches.sh <index.cfg> <freepats dir> <out.dat> <tune.mid>...
 set -euo pipefail
+[ $# -ge 4 ] || { echo "usage: pack-patches.sh <index.cfg> <freepats dir> <out.dat> <tune.mid>..." >&2; exit 2; }
 index=$(realpath "$1")
 freepats=$2
 out=$(realpath -m "$3")

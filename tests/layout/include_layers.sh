@@ -1,0 +1,24 @@
+#!/bin/bash
+# The source layers stand on one another: play/ includes only play/, data/ only data/
+# and play/, main/ anything. A quoted include that reaches up a layer fails.
+#   include_layers.sh SRC_DIR
+set -u
+src=${1:?usage: include_layers.sh SRC_DIR}
+[ -d "$src/play" ] && [ -d "$src/data" ] || { echo "usage: include_layers.sh SRC_DIR (holding play/ and data/)" >&2; exit 2; }
+
+bad=0
+# check LAYER ALLOWED_REGEX: every quoted include of LAYER's files names an allowed folder.
+check() {
+    local hits
+    hits=$(grep -rnE '^[[:space:]]*#[[:space:]]*include[[:space:]]*"' "$src/$1" |
+           grep -vE "#[[:space:]]*include[[:space:]]*\"($2)/")
+    if [ -n "$hits" ]; then
+        echo "$1/ may include only $2:" >&2
+        echo "$hits" >&2
+        bad=1
+    fi
+}
+check play 'play'
+check data 'data|play'
+[ "$bad" -eq 0 ] && echo "play/ and data/ include nothing above them"
+exit "$bad"
