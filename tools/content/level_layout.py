@@ -20,6 +20,9 @@ ground command builds (or at an offset from it), without moving on:
     ledge <wide|narrow> <dx> <height>
                             a floating ledge dx columns on, its top <height> px above the ground
                             (or, written y=<top>, with its top at that level row)
+    stack <pillar|crate|block> <n> <dx> y=<row>
+                            n of them stacked on level row <row>, dx columns on (a wall that
+                            stands on a ledge)
     wall_to_top             pillars from the ground up past the top of the level (level edge)
     look <meadow|ruins|cliffs|timber>
                             the look of the ground and the things placed from here on
@@ -113,11 +116,13 @@ class Level:
                 self.earth.append((self.ids[("earth", look, 0, tx, face)], x, y))
                 y += EARTH_H
 
-    def stack(self, thing, height, count):
+    def stack(self, thing, count, dx=0, base=None):
         painter = THINGS[self.look].get(thing, thing)
-        x = self.column * COLUMN_W
+        height = PILLAR_H if thing == "pillar" else CRATE_H
+        x = (self.column + dx) * COLUMN_W
+        base = self.ground_y if base is None else base
         for i in range(count):
-            self.things.append((self.ids[painter], x, self.ground_y - height * (i + 1)))
+            self.things.append((self.ids[painter], x, base - height * (i + 1)))
 
     def run(self, cmd, args, where):
         if cmd == "size":
@@ -140,7 +145,11 @@ class Level:
         elif cmd == "step":
             self.ground_y += int(args[0])
         elif cmd in ("pillar", "crate", "block"):
-            self.stack(cmd, PILLAR_H if cmd == "pillar" else CRATE_H, int(args[0]))
+            self.stack(cmd, int(args[0]))
+        elif cmd == "stack":
+            if args[0] not in ("pillar", "crate", "block") or not args[3].startswith("y="):
+                raise SystemExit("%s: expected stack <pillar|crate|block> <n> <dx> y=<row>" % where)
+            self.stack(args[0], int(args[1]), int(args[2]), int(args[3][2:]))
         elif cmd == "ledge":
             kind, dx, height = args[0], int(args[1]), args[2]
             x = (self.column + dx) * COLUMN_W
@@ -151,8 +160,7 @@ class Level:
                 raise SystemExit("%s: no look named '%s'" % (where, args[0]))
             self.look = args[0]
         elif cmd == "wall_to_top":
-            count = (self.ground_y + PILLAR_H - 1) // PILLAR_H
-            self.stack("pillar", PILLAR_H, count)
+            self.stack("pillar", (self.ground_y + PILLAR_H - 1) // PILLAR_H)
         else:
             raise SystemExit("%s: unknown command '%s'" % (where, cmd))
 

@@ -15,9 +15,9 @@ import math
 import sys
 from collections import Counter
 
-from art import bevel, dither, fractal, hash2, mix, ramp
+from art import bevel, dither, fractal, framed, hash2, mix, ramp
 from bmpfile import MASK, Image, snap15, write_bmp24, write_bmp8
-from looks import GRASS, LOOKS, MOSS, OUTLINE, STONE, WOOD
+from looks import LOOKS, MOSS, OUTLINE, STONE, WOOD
 import props
 
 SHEET_W, SHEET_H = 1024, 1450
@@ -123,16 +123,12 @@ def crate(img, x0, y0, w, h):
 
 
 def block(img, x0, y0, w, h):
-    for y in range(h):
-        for x in range(w):
-            if x in (0, w - 1) or y in (0, h - 1):
-                c = OUTLINE
-            else:
-                n = fractal(x, y, 8, 61, octaves=2)
-                c = bevel(x - 1, y - 1, w - 2, h - 2, 0.35 + 0.3 * n, STONE, edge=2)
-                if 3 <= x < w - 3 and 3 <= y < h - 3 and (x + y) % 9 == 0 and n > 0.6:
-                    c = ramp(STONE, 0.2)
-            img.put(x0 + x, y0 + y, c)
+    def inner(x, y):
+        n = fractal(x, y, 8, 61, octaves=2)
+        if 3 <= x < w - 3 and 3 <= y < h - 3 and (x + y) % 9 == 0 and n > 0.6:
+            return ramp(STONE, 0.2)
+        return bevel(x - 1, y - 1, w - 2, h - 2, 0.35 + 0.3 * n, STONE, edge=2)
+    framed(img, x0, y0, w, h, OUTLINE, inner)
 
 
 def ledge(img, x0, y0, w, h):

@@ -6,7 +6,7 @@ The collision probes read a wall at a picture's outer columns and the ground at 
 solid pixel, so walls and blocks are solid rectangles to their edges, and every ledge is
 solid along its whole top row.
 """
-from art import bevel, dither, fractal, hash2, mix, ramp
+from art import bevel, dither, fractal, framed, hash2, mix, ramp
 from looks import LICHEN, LOAM, OUTLINE, ROCK, SAND, STONE, WOOD
 
 
@@ -53,16 +53,12 @@ def lintel(img, x0, y0, w, h):
 
 def ashlar(img, x0, y0, w, h):
     """A dressed sandstone block with a carved rosette."""
-    for y in range(h):
-        for x in range(w):
-            if x in (0, w - 1) or y in (0, h - 1):
-                c = OUTLINE
-            else:
-                c = bevel(x - 1, y - 1, w - 2, h - 2, 0.5 + 0.15 * (fractal(x, y, 8, 207) - 0.5), SAND, edge=2)
-                r = ((x - w / 2 + 0.5) ** 2 + (y - h / 2 + 0.5) ** 2) ** 0.5
-                if 5.5 < r < 7 or r < 2:
-                    c = ramp(SAND, 0.2 if x + y > w else 0.9)
-            img.put(x0 + x, y0 + y, c)
+    def inner(x, y):
+        r = ((x - w / 2 + 0.5) ** 2 + (y - h / 2 + 0.5) ** 2) ** 0.5
+        if 5.5 < r < 7 or r < 2:
+            return ramp(SAND, 0.2 if x + y > w else 0.9)
+        return bevel(x - 1, y - 1, w - 2, h - 2, 0.5 + 0.15 * (fractal(x, y, 8, 207) - 0.5), SAND, edge=2)
+    framed(img, x0, y0, w, h, OUTLINE, inner)
 
 
 def spire(img, x0, y0, w, h):
@@ -166,20 +162,15 @@ def planks(img, x0, y0, w, h):
 
 def logs(img, x0, y0, w, h):
     """Four sawn log ends stacked in a frame of bark."""
-    for y in range(h):
-        for x in range(w):
-            if x in (0, w - 1) or y in (0, h - 1):
-                c = OUTLINE
-            else:
-                cx, cy = (x // 16) * 16 + 8, (y // 16) * 16 + 8
-                r = ((x - cx + 0.5) ** 2 + (y - cy + 0.5) ** 2) ** 0.5
-                if r < 6.5:
-                    c = ramp(WOOD, 0.9 if int(r * 1.3) % 2 else 0.7)
-                elif r < 7.5:
-                    c = ramp(WOOD, 0.25)
-                else:
-                    c = ramp(LOAM, 0.6 + 0.3 * dither(x, y))
-            img.put(x0 + x, y0 + y, c)
+    def inner(x, y):
+        cx, cy = (x // 16) * 16 + 8, (y // 16) * 16 + 8
+        r = ((x - cx + 0.5) ** 2 + (y - cy + 0.5) ** 2) ** 0.5
+        if r < 6.5:
+            return ramp(WOOD, 0.9 if int(r * 1.3) % 2 else 0.7)
+        if r < 7.5:
+            return ramp(WOOD, 0.25)
+        return ramp(LOAM, 0.6 + 0.3 * dither(x, y))
+    framed(img, x0, y0, w, h, OUTLINE, inner)
 
 
 PAINTERS = [column, lintel, ashlar, spire, shelf, boulder, post, planks, logs]
