@@ -2,9 +2,10 @@
 BUILD ?= build
 ASAN_BUILD ?= build-asan
 BENCH_BUILD ?= build-bench
+DEB_BUILD ?= build-deb
 JOBS ?= $(shell nproc)
 
-.PHONY: all deps test-deps build run test test-asan bench clean
+.PHONY: all deps test-deps build run test test-asan bench deb clean
 
 all: build
 
@@ -39,5 +40,10 @@ bench: test-deps
 	cmake -S . -B $(BENCH_BUILD) -DCMAKE_BUILD_TYPE=Release -DKRV_BUILD_BENCH=ON
 	cmake --build $(BENCH_BUILD) -j$(JOBS)
 
+# The Debian package, in Debian's layout for games, as build-deb/korvale_<version>_<arch>.deb.
+deb:
+	bash scripts/install-deps.sh package
+	bash packaging/make-deb.sh $(DEB_BUILD) $(JOBS)
+
 clean:
-	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD)
+	rm -rf $(BUILD) $(ASAN_BUILD) $(BENCH_BUILD) $(DEB_BUILD)

@@ -1,40 +1,71 @@
 #!/bin/bash
-# Frame pacing and CPU use of the game's level loop, under its own Xvfb.
+# Pacing of the shown frames and CPU use per thread of the game's level loop, under its own Xvfb.
 #   bench/pacing.sh [BUILD_DIR] [SECONDS]
-# Rate and spread: the retrace waits of the main thread (clock_nanosleep on
-# CLOCK_MONOTONIC with TIMER_ABSTIME) traced with `perf trace` (Debian package
-# linux-perf; its kernel tracepoints cost far less than strace) for SECONDS; each interval
-# runs from the end of one wait to the end of the next, so a frame whose drawing ran
-# past its beat shows up too. CPU: user + system time of the whole game over SECONDS,
-# with no tracer attached. Targets: 70 Hz, every interval 12-17 ms, a few % of a core.
+# Shown frames: bench/frame_shown_probe.c, preloaded into the game, notes when each frame
+# copied to the window reaches the X server (the return of the first Xlib flush after its
+# last copy), so a frame that reaches the screen late shows up however well the game's
+# own sleep kept its beat. Reported for SECONDS of level play: the rate and the intervals
+# between shown frames, how long a finished frame waited in Xlib's buffer before the
+# flush, frames that the next one replaced before any flush, and frames that a flush
+# caught half copied. CPU: user + system time of each thread over the same SECONDS, with
+# its wake-ups (context switches) per second. Threads are named in the order Allegro
+# starts them: the game's main thread, the background thread that allegro_init starts
+# (X events, the X flush, the sound mixing), the timer thread of install_timer, then any
+# the sound drivers start. Targets: 70 Hz, every interval 12-17 ms, a few % of a core.
+# KRV_SCREEN_SIZE=WxH runs it on an X screen of that size (full screen, the largest scale).
 source "$(dirname "$0")/bench_lib.sh" "${1:-}"
 SECONDS_MEASURED=${2:-10}
-command -v perf >/dev/null || fail "perf is missing: apt-get install linux-perf"
 
-start_level
+gcc -O2 -shared -fPIC -o "$SCRATCH/shown.so" "$ROOT/bench/frame_shown_probe.c" -ldl || fail "cannot build the probe"
+start_display
+prepare_scratch
+( cd "$GAME_DIR" && export KRV_BENCH_FRAMES_OUT="$SCRATCH/frames" &&
+  exec timeout -k 2 "$GAME_TIMEOUT_S" env LD_PRELOAD="$SCRATCH/shown.so" "$GAME_EXE" \
+      >"$SCRATCH/out" 2>"$SCRATCH/err" </dev/null ) &
+GAME_PID=$!
+wait_for_title
+hold_key Return
+wait_for_level
 game_pid=$(pgrep -P "$GAME_PID" -x korvale) || fail "no game process under $GAME_PID"
 
-cpu_ticks() { awk '{ print $14 + $15 }' "/proc/$game_pid/stat"; }
-ticks_before=$(cpu_ticks)
+# thread_times: one line per thread, "tid ticks switches", threads in the order they started.
+thread_times() {
+    local task
+    for task in /proc/"$game_pid"/task/*; do
+        awk -v tid="${task##*/}" '{ sub(/^.*\) /, ""); ticks = $12 + $13 }
+            END { printf "%s %d", tid, ticks }' "$task/stat"
+        awk '/^(non)?voluntary_ctxt_switches/ { n += $2 } END { printf " %d\n", n }' "$task/status"
+    done | sort -n
+}
+thread_times >"$SCRATCH/threads-before"
+start_ns=$(date +%s%N)
 sleep "$SECONDS_MEASURED"   # the span measured
-ticks_after=$(cpu_ticks)
-awk -v t=$(( ticks_after - ticks_before )) -v hz="$(getconf CLK_TCK)" -v s="$SECONDS_MEASURED" \
-    'BEGIN { printf "CPU: %.1f%% of one core over %d s of level play\n", 100 * t / hz / s, s }'
+end_ns=$(date +%s%N)
+thread_times >"$SCRATCH/threads-after"
+hold_key Escape
+wait_for_exit 5
 
-timeout -s INT "$SECONDS_MEASURED" perf trace -p "$game_pid" -e clock_nanosleep -o "$SCRATCH/trace" 2>/dev/null
-# Lines look like "  15.583 (12.622 ms): korvale/983 clock_nanosleep(which_clock: 1, flags: 1, ...) = 0":
-# clock 1 is CLOCK_MONOTONIC, flag 1 TIMER_ABSTIME; the wait ends at start + duration.
-# A wait cut short by a signal is restarted: only completed waits (= 0) end a frame.
-grep 'clock_nanosleep(which_clock: 1, flags: 1,' "$SCRATCH/trace" >"$SCRATCH/waits"
-echo "retrace waits interrupted by a signal and restarted: $(grep -vc '= 0$' "$SCRATCH/waits")"
-grep '= 0$' "$SCRATCH/waits" |
-    awk '{ match($0, /\( *[0-9.]+ ms\)/); end = $1 + substr($0, RSTART + 1, RLENGTH - 5)
-           if (last) print end - last; last = end }' | sort -n >"$SCRATCH/intervals"
-[ -s "$SCRATCH/intervals" ] || fail "no retrace waits traced"
+span_s=$(awk -v a="$start_ns" -v b="$end_ns" 'BEGIN { printf "%.3f", (b - a) / 1e9 }')
+join "$SCRATCH/threads-before" "$SCRATCH/threads-after" |
+    awk -v hz="$(getconf CLK_TCK)" -v s="$span_s" -v main="$game_pid" '
+        BEGIN { split("background timer", names, " ") }
+        { cpu = 100 * ($4 - $2) / hz / s; rate = ($5 - $3) / s; total += cpu
+          name = $1 == main ? "main" : (++n in names ? names[n] : "other " n - 2)
+          printf "CPU %-12s thread %-8s %5.1f%% of one core, %6.1f wake-ups/s\n", name, $1, cpu, rate }
+        END { printf "CPU total: %.1f%% of one core over %.1f s of level play\n", total, s }'
+
+[ -s "$SCRATCH/frames" ] || fail "the probe noted no shown frame"
+awk -v a="$start_ns" -v b="$end_ns" '$1 >= a && $1 <= b' "$SCRATCH/frames" >"$SCRATCH/measured"
+awk '$2 > 0 { if (last) print ($2 - last) / 1e6; last = $2 }' "$SCRATCH/measured" | sort -n >"$SCRATCH/intervals"
+[ -s "$SCRATCH/intervals" ] || fail "no shown frames in the span measured"
 awk '{ v[NR] = $1; sum += $1 } END {
-        printf "retrace: %d intervals, %.2f Hz, median %.2f ms, min %.2f ms, max %.2f ms, p1 %.2f ms, p99 %.2f ms\n",
+        printf "shown frames: %d intervals, %.2f Hz, median %.2f ms, min %.2f ms, max %.2f ms, p1 %.2f ms, p99 %.2f ms\n",
                NR, 1000 * NR / sum, v[int((NR + 1) / 2)], v[1], v[NR], v[int(NR * 0.01) + 1], v[int(NR * 0.99)] }' \
     "$SCRATCH/intervals"
 awk '$1 < 12 || $1 > 17 { n++ } END { printf "intervals outside 12-17 ms: %d\n", n }' "$SCRATCH/intervals"
-hold_key Escape
-wait_for_exit 5
+awk '$2 > 0 { print ($2 - $1) / 1e6 }' "$SCRATCH/measured" | sort -n |
+    awk '{ v[NR] = $1 } END { printf "last copy to shown: median %.2f ms, p99 %.2f ms, max %.2f ms\n",
+                                     v[int((NR + 1) / 2)], v[int(NR * 0.99)], v[NR] }'
+awk '$2 == 0 { replaced++ } $3 > 0 { torn++ }
+     END { printf "frames replaced before a flush showed them: %d; frames flushed part by part: %d (of %d)\n",
+                  replaced, torn, NR }' "$SCRATCH/measured"

@@ -1,7 +1,9 @@
-// One frame of play (updatePlayer + drawFrame, without the retrace wait and the screen
-// copy) against the floor: clearing the back buffer and a full-size masked blit of the
-// backdrop. Every frame benchmark reports its time as a multiple of the floor measured in
-// the same run, and as a share of a 70 Hz frame.
+// One frame of play (updatePlayer + drawFrame, including the copy of the finished frame
+// to a 320x240 stand-in for the screen, without the retrace wait) against the floor that
+// every frame pays whatever the level holds: clearing the back buffer, a plain
+// full-screen blit of the backdrop and the copy to the 320x240 stand-in. Every frame
+// benchmark reports its time as a multiple of the floor measured in the same run, and as
+// a share of a 70 Hz frame.
 #include "data/level_reader.h"
 #include "play/frame_draw.h"
 #include "play/player.h"
@@ -24,10 +26,18 @@ constexpr int TILE_W = 64, TILE_H = 32, PLATFORM_W = 48, PLATFORM_H = 16;
 
 using Clock = std::chrono::steady_clock;
 
+// Where the benchmarks copy finished frames instead of the screen; made once Allegro runs.
+void copyToStandInScreen(BITMAP *frame)
+{
+    static BITMAP *standInScreen = create_bitmap_ex(15, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+    blit(frame, standInScreen, 0, 0, 0, 0, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+}
+
 void drawFloor(BITMAP *backBuffer, BITMAP *backdrop)
 {
     clear_bitmap(backBuffer);
-    masked_blit(backdrop, backBuffer, 0, 0, 0, 0, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+    blit(backdrop, backBuffer, 0, 0, 0, 0, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+    copyToStandInScreen(backBuffer);
 }
 
 // Runs right, then left, jumping now and then: the same keys on every pass.
@@ -46,6 +56,7 @@ void playFrames(benchmark::State &state, PlayHarness &level)
 {
     BITMAP *floorBuffer = create_bitmap_ex(15, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
     BITMAP *floorBackdrop = makeFilledPicture(SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX, BACKDROP_COLOUR);
+    level.run.showFrame = copyToStandInScreen;
     long frame = 0;
     for (int i = 0; i < 2 * SCRIPT_PERIOD_FRAMES; ++i, ++frame) {   // into the steady pattern
         scriptKeys(frame);
@@ -68,6 +79,7 @@ void playFrames(benchmark::State &state, PlayHarness &level)
     }
     const auto iterations = static_cast<double>(state.iterations());
     state.counters["floor_us"] = floorNs / iterations / 1000;
+    state.counters["frame_us"] = frameNs / iterations / 1000;
     state.counters["frame_over_floor"] = frameNs / floorNs;
     state.counters["pct_of_70Hz_frame"] = 100.0 * frameNs / iterations / FRAME_BUDGET_NS;
     destroy_bitmap(floorBackdrop);
@@ -91,7 +103,7 @@ std::unique_ptr<PlayHarness> shippedLikeLevel()
 // count obstacles: floor tiles and platforms in pairs, one pair per 64 columns, so the
 // screen shows about as many of them whatever the count. As in the game, the obstacles
 // share a few sprite pictures and are made one after the other once the pictures exist.
-std::unique_ptr<PlayHarness> generatedLevel(int count)
+std::unique_ptr<PlayHarness> spreadLevel(int count)
 {
     const int width = std::max(SCREEN_WIDTH_PX, count / 2 * TILE_W);
     constexpr int HEIGHT = 480;
@@ -103,6 +115,25 @@ std::unique_ptr<PlayHarness> generatedLevel(int count)
         level->addPicture(platform, i * TILE_W + 8, HEIGHT - 110 - (i % 3) * 30);
     }
     level->player().y = HEIGHT - 200;
+    return level;
+}
+
+// count obstacles in a level the size of the screen, so all of them are in view in every
+// frame: a floor of tiles, then platforms strewn over the rest of the view.
+std::unique_ptr<PlayHarness> crowdedLevel(int count)
+{
+    constexpr int FLOOR_TOP = SCREEN_HEIGHT_PX - TILE_H;
+    constexpr int STREWN_TOP = 40, STREWN_ROWS = FLOOR_TOP - STREWN_TOP - PLATFORM_H;
+    constexpr int STREWN_COLS = SCREEN_WIDTH_PX - PLATFORM_W;
+    constexpr int STEP_X = 37, STEP_Y = 53;  // prime steps spread the platforms evenly
+    auto level = std::make_unique<PlayHarness>(SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+    BITMAP *tile = level->keep(makeFilledPicture(TILE_W, TILE_H, OBSTACLE_COLOUR));
+    BITMAP *platform = level->keep(makeFilledPicture(PLATFORM_W, PLATFORM_H, OBSTACLE_COLOUR));
+    const int tiles = std::min(count, SCREEN_WIDTH_PX / TILE_W);
+    for (int i = 0; i < tiles; ++i)
+        level->addPicture(tile, i * TILE_W, FLOOR_TOP);
+    for (int i = 0; i < count - tiles; ++i)
+        level->addPicture(platform, i * STEP_X % STREWN_COLS, STREWN_TOP + i * STEP_Y % STREWN_ROWS);
     return level;
 }
 
@@ -137,12 +168,19 @@ void BM_FrameShippedLevel(benchmark::State &state)
 }
 BENCHMARK(BM_FrameShippedLevel)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
-void BM_FrameGenerated(benchmark::State &state)
+void BM_FrameSpread(benchmark::State &state)
 {
-    auto level = generatedLevel(static_cast<int>(state.range(0)));
+    auto level = spreadLevel(static_cast<int>(state.range(0)));
     playFrames(state, *level);
 }
-BENCHMARK(BM_FrameGenerated)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FrameSpread)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
+
+void BM_FrameCrowded(benchmark::State &state)
+{
+    auto level = crowdedLevel(static_cast<int>(state.range(0)));
+    playFrames(state, *level);
+}
+BENCHMARK(BM_FrameCrowded)->Arg(100)->Arg(1000)->Arg(10000)->UseManualTime()->Unit(benchmark::kMicrosecond);
 
 } // namespace
 

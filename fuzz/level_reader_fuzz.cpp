@@ -8,7 +8,6 @@
 #include <cstdlib>
 
 namespace {
-constexpr int SPRITE_COUNT = 256;
 constexpr int SHEET_W_PX = 64;
 constexpr int SHEET_H_PX = 48;
 constexpr size_t SPLIT_BYTES = 2;
@@ -33,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     slots[1] = {sprites.get(), DAT_DATA, static_cast<long>(spritesSize), nullptr};
     slots[2] = {level.get(), DAT_DATA, static_cast<long>(levelSize), nullptr};
     auto *obstacleList = static_cast<Object *>(calloc(1, sizeof(Object)));
-    BITMAP *spriteTable[SPRITE_COUNT]{};
+    BITMAP *spriteTable[SPRITE_TABLE_SIZE]{};
     levelWidth = DEFAULT_LEVEL_WIDTH_PX;
     levelHeight = DEFAULT_LEVEL_HEIGHT_PX;
     try {
@@ -48,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
         FUZZ_CHECK(!sprite || liesInside(sprite, sheet));
     for (Object *o = obstacleList->next; o; o = o->next) {
         FUZZ_CHECK(o->cur == &o->anims[0]);
-        FUZZ_CHECK(o->spriteIndex >= 0 && o->spriteIndex < SPRITE_COUNT);
+        FUZZ_CHECK(o->spriteIndex >= 0 && o->spriteIndex < SPRITE_TABLE_SIZE);
         FUZZ_CHECK(o->cur->bitmap && o->cur->bitmap == spriteTable[o->spriteIndex]);
         FUZZ_CHECK(o->w == o->cur->bitmap->w && o->h == o->cur->bitmap->h);
     }

@@ -63,6 +63,12 @@ write("level_reader", "empty", level_input(sprites(), level([], [])))
 write("level_reader", "bad_misc", level_input(smallest, level([(5, 0, 0)], [(1, 1, 1), (2, 0, 0)])))
 write("level_reader", "no_sprite", level_input(smallest, level([(6, 0, 0)], [])))
 write("level_reader", "truncated", level_input(smallest, level([(5, 0, 0)], [])[:-4]))
+# The fuzz sheet is 64 x 48: sprites running past its right edge, its bottom and its
+# corner are clipped there; one starting just off it is refused.
+past_edges = sprites((1, 60, 0, 16, 8), (2, 0, 44, 8, 16), (3, 63, 47, 65535, 65535))
+write("level_reader", "past_edges", level_input(past_edges, level(
+    [(1, 0, 0), (2, 10, 10), (3, 20, 20)], [(1, 640, 480)])))
+write("level_reader", "off_sheet", level_input(sprites((1, 64, 0, 1, 1)), level([], [])))
 
 standing = [(70, 0, 0, 16, 32, 0, 0)]
 running = [(4, 16, 0, 20, 30, 2, 0), (4, 36, 0, 20, 31, 3, 1), (4, 56, 0, 22, 30, 1, 0)]
@@ -76,3 +82,9 @@ write("anim_reader", "fallback", anims())
 write("anim_reader", "no_passes", anims(section(b"JUMPING", 2, 256, jumping)))
 write("anim_reader", "empty_section", anims(section(b"STOPPED", 1, 255, [])))
 write("anim_reader", "truncated", anims(section(b"RUNNING", 1, 255, running))[:-20])
+# The fuzz sheet is 128 x 64: frames running past its right edge, its bottom and its
+# corner are clipped there; one starting just below it is refused.
+clipped = [(2, 120, 0, 16, 32, 0, 0), (2, 0, 50, 20, 30, 1, 0), (2, 127, 63, 65535, 65535, 0, 0)]
+write("anim_reader", "past_edges", anims(section(b"STOPPED", 1, 255, standing),
+                                         section(b"RUNNING", 2, 255, clipped)))
+write("anim_reader", "off_sheet", anims(section(b"JUMPING", 1, 255, [(1, 0, 64, 1, 1, 0, 0)])))

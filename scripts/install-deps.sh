@@ -10,8 +10,9 @@ set_up=${1:-play}
 play=(
   # build
   g++ cmake make pkg-config
-  # the game library, its datafile tool dat and its patch packer pat2dat
-  liballegro4-dev
+  # the game library, its datafile tool dat and its patch packer pat2dat; Xlib, for the
+  # game's handler of a lost X connection
+  liballegro4-dev libx11-dev
   # instruments for the MIDI music, packed into patches.dat by the build
   freepats
   # the pictures, fonts and icons: generator scripts, the typeface they render, and
@@ -31,8 +32,9 @@ test=(
   libgtest-dev googletest libbenchmark-dev
   # fuzzing and LeakSanitizer (clang's runtime)
   clang libclang-rt-14-dev
-  # window tests: virtual display, key events, screenshots; sox checks the audio
-  xvfb xdotool x11-apps
+  # window tests: virtual display, key events, screenshots, window properties;
+  # sox checks the audio
+  xvfb xdotool x11-apps x11-utils
   # the checks of the desktop entry, the AppStream data, the manual page and the package
   desktop-file-utils appstream man-db lintian
   # the start-up and pacing measurements under bench/

@@ -2,6 +2,8 @@
 
 #include "data/data_failure.h"
 #include "data/record_bytes.h"
+#include "data/sheet_area.h"
+#include "data/slots.h"
 #include "play/anim_playback.h"
 #include "play/object.h"
 
@@ -38,7 +40,7 @@ const SectionTags SECTION_TAGS[OBJECT_STATE_COUNT] = {
     endWithDataFailure(message, exitCode, KEEP_LIBRARY);
 }
 
-// A frame entry whose rectangle lies off the sheet, or a frame that cannot be made.
+// A frame entry whose rectangle starts off the sheet or is empty, or a frame that cannot be made.
 [[noreturn]] void failFrame()
 {
     fail("Invalid datafile! 5", FRAME_NOT_MADE);
@@ -65,11 +67,11 @@ FrameRect frameRectOf(const unsigned char *entry)
             nullptr};
 }
 
-// A frame must show something, and a sub-bitmap reaching past the sheet would let
-// drawing and collision read outside its pixels.
-bool liesOnSheet(const FrameRect &rect, const BITMAP *sheet)
+// A frame that runs past the sheet's right or bottom edge is clipped there; the player's
+// box takes the clipped size.
+bool canCutFrame(const FrameRect &rect, const BITMAP *sheet)
 {
-    return rect.right >= rect.left && rect.bottom >= rect.top && rect.right < sheet->w && rect.bottom < sheet->h;
+    return canCutFromSheet(sheet, rect.left, rect.top, rect.right - rect.left + 1, rect.bottom - rect.top + 1);
 }
 
 // Passes over the section's frame entries to its end tag and checks them; the cursor
@@ -78,7 +80,7 @@ int countFrames(RecordCursor *record, const char *endTag, const BITMAP *sheet)
 {
     int frames = 0;
     for (const unsigned char *u = takeUnit(record); !matchesTag(u, ANIM_UNIT_BYTES, endTag); u = takeUnit(record)) {
-        if (!liesOnSheet(frameRectOf(u), sheet))
+        if (!canCutFrame(frameRectOf(u), sheet))
             failFrame();
         ++frames;
     }
@@ -120,7 +122,7 @@ void startHead(AnimFrame *head, int16_t passCount)
 void buildFallbackChain(FrameRect *rectList, AnimFrame *head, BITMAP *sheet)
 {
     const FrameRect rect{0, 0, FALLBACK_FRAME_PX - 1, FALLBACK_FRAME_PX - 1, 0, 0, nullptr};
-    if (!liesOnSheet(rect, sheet))
+    if (!canCutFrame(rect, sheet))
         failFrame();
     startHead(head, ENDLESS_REPEATS);
     AnimFrame *frame = appendFrame(head, head, rect, sheet);
@@ -188,4 +190,17 @@ void readObjAnims(const unsigned char *record, FrameRect *rectList, AnimFrame *h
     head->loop = loopTarget;
     // The rectangles are decoded one entry at a time; nothing reads a list of them.
     rectList->next = nullptr;
+}
+
+void readPlayerAnims(Object *player, const DATAFILE *data)
+{
+    const DATAFILE &record = data[SLOT_OBJANIMS];
+    auto *sheet = static_cast<BITMAP *>(data[SLOT_CHARACTER_SHEET].dat);
+    // One list head serves the three readings; nothing reads what they hang on it.
+    FrameRect rectList{};
+    for (int kind = STOPPED; kind < OBJECT_STATE_COUNT; ++kind) {
+        player->anims[kind] = AnimFrame{};
+        readObjAnims(static_cast<const unsigned char *>(record.dat), &rectList, &player->anims[kind], kind, sheet,
+                     static_cast<size_t>(record.size));
+    }
 }

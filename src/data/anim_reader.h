@@ -1,6 +1,7 @@
 #pragma once
 // The character animation record: one frame chain per ObjectState.
 #include "play/anim.h"
+#include "play/object.h"
 
 #include <allegro.h>
 #include <cstddef>
@@ -22,3 +23,6 @@ struct FrameRect {
 // A malformed record ends the process with the record's message and exit code.
 void readObjAnims(const unsigned char *record, FrameRect *rectList, AnimFrame *head,
                   int kind, BITMAP *sheet, size_t recordSize);
+// The player's three chains, STOPPED, JUMPING and RUNNING in that order, read onto empty
+// heads from the datafile's animation record and cut from its character sheet.
+void readPlayerAnims(Object *player, const DATAFILE *data);

@@ -1,18 +1,14 @@
 #include "data/datafile.h"
 
+#include "data/printable_text.h"
 #include "data/slots.h"
-#include "play/game_run.h"
+#include "play/dimensions.h"
 
 #include <cstdio>
-#include <cstring>
-#include <unistd.h>
 
 DATAFILE *gameData = nullptr;
 
 namespace {
-
-// The three areas of the title picture reach down to its corner piece's last row.
-constexpr int TITLE_PICTURE_HEIGHT_PX = 169;
 
 struct SlotNeed {
     int slot;
@@ -21,9 +17,16 @@ struct SlotNeed {
     int minHeight;
 };
 
+// Pictures are cut and copied as Allegro does it, clipped at their right and bottom
+// edges. The splash must fill the screen; the backdrop is cut from the level sheet at
+// (0, BACKGROUND_TOP_PX), an origin that must lie on the sheet; the title picture may be
+// of any size.
+constexpr int BACKDROP_ORIGIN_MIN_WIDTH_PX = 1;
+constexpr int BACKDROP_ORIGIN_MIN_HEIGHT_PX = BACKGROUND_TOP_PX + 1;
+
 constexpr SlotNeed SLOT_NEEDS[] = {
     {SLOT_SPLASH, DAT_BITMAP, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX},
-    {SLOT_LEVEL_SHEET, DAT_BITMAP, SCREEN_WIDTH_PX, BACKGROUND_TOP_PX + SCREEN_HEIGHT_PX},
+    {SLOT_LEVEL_SHEET, DAT_BITMAP, BACKDROP_ORIGIN_MIN_WIDTH_PX, BACKDROP_ORIGIN_MIN_HEIGHT_PX},
     {SLOT_LEVEL, DAT_DATA, 0, 0},
     {SLOT_LEVEL_MUSIC, DAT_MIDI, 0, 0},
     {SLOT_LEVEL_PALETTE, DAT_PALETTE, 0, 0},
@@ -32,62 +35,43 @@ constexpr SlotNeed SLOT_NEEDS[] = {
     {SLOT_OBJANIMS, DAT_DATA, 0, 0},
     {SLOT_STATUS_FONT, DAT_FONT, 0, 0},
     {SLOT_JINGLE, DAT_SAMPLE, 0, 0},
-    {SLOT_TITLE, DAT_BITMAP, SCREEN_WIDTH_PX, TITLE_PICTURE_HEIGHT_PX},
+    {SLOT_TITLE, DAT_BITMAP, 0, 0},
     {SLOT_TITLE_MUSIC, DAT_MIDI, 0, 0},
     {SLOT_PROMPT_FONT, DAT_FONT, 0, 0},
 };
 
-// The four characters of a datafile type id, trailing spaces dropped ("BMP", "MIDI").
-void typeName(int type, char name[5])
+// Four bytes, each shown as \xNN at worst.
+constexpr size_t TYPE_NAME_SIZE = 4 * 4 + 1;
+
+// The four characters of a datafile type id, trailing spaces dropped ("BMP", "MIDI"),
+// in printable text: a damaged file may hold any bytes there.
+void typeName(int type, char name[TYPE_NAME_SIZE])
 {
-    name[0] = static_cast<char>((type >> 24) & 0xFF);
-    name[1] = static_cast<char>((type >> 16) & 0xFF);
-    name[2] = static_cast<char>((type >> 8) & 0xFF);
-    name[3] = static_cast<char>(type & 0xFF);
-    name[4] = '\0';
-    for (int i = 3; i >= 0 && name[i] == ' '; --i)
-        name[i] = '\0';
+    const char bytes[4] = {static_cast<char>((type >> 24) & 0xFF), static_cast<char>((type >> 16) & 0xFF),
+                           static_cast<char>((type >> 8) & 0xFF), static_cast<char>(type & 0xFF)};
+    size_t length = sizeof bytes;
+    while (length > 0 && bytes[length - 1] == ' ')
+        --length;
+    printableText(bytes, length, name, TYPE_NAME_SIZE);
 }
 
-int objectCount(const DATAFILE *data)
+// The objects before the end marker, counted no further than the slots the game reads,
+// so that a short array is never read past its marker.
+int slotsPresent(const DATAFILE *data)
 {
     int count = 0;
-    while (data[count].type != DAT_END)
+    while (count < DATA_SLOT_COUNT && data[count].type != DAT_END)
         ++count;
     return count;
 }
 
 } // namespace
 
-void executableFolder(char *folder, size_t size)
-{
-    const ssize_t length = readlink("/proc/self/exe", folder, size - 1);
-    char *slash = length > 0 ? static_cast<char *>(memrchr(folder, '/', static_cast<size_t>(length))) : nullptr;
-    if (slash == nullptr) {
-        snprintf(folder, size, ".");
-        return;
-    }
-    *slash = '\0';
-}
-
-int findGameFile(const char *name, const char *exeFolder, char *path, size_t size)
-{
-    char installedFolder[GAME_PATH_SIZE];
-    snprintf(installedFolder, sizeof installedFolder, "%s/%s", exeFolder, INSTALLED_DATA_FOLDER);
-    const char *const folders[] = {".", exeFolder, installedFolder};
-    for (const char *folder : folders) {
-        const int length = snprintf(path, size, "%s/%s", folder, name);
-        if (length > 0 && static_cast<size_t>(length) < size && access(path, F_OK) == 0)
-            return TRUE;
-    }
-    return FALSE;
-}
-
 int findBadSlot(const DATAFILE *data, char *problem, size_t size)
 {
-    const int count = objectCount(data);
+    const int count = slotsPresent(data);
     for (const SlotNeed &need : SLOT_NEEDS) {
-        char wanted[5];
+        char wanted[TYPE_NAME_SIZE];
         typeName(need.type, wanted);
         if (need.slot >= count) {
             snprintf(problem, size, "slot %d is missing (the file holds %d objects)", need.slot, count);
@@ -95,7 +79,7 @@ int findBadSlot(const DATAFILE *data, char *problem, size_t size)
         }
         const DATAFILE &object = data[need.slot];
         if (object.type != need.type) {
-            char found[5];
+            char found[TYPE_NAME_SIZE];
             typeName(object.type, found);
             snprintf(problem, size, "slot %d holds %s, not %s", need.slot, found, wanted);
             return need.slot;

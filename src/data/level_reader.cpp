@@ -2,7 +2,8 @@
 
 #include "data/data_failure.h"
 #include "data/record_bytes.h"
-#include "play/game_run.h"
+#include "data/sheet_area.h"
+#include "play/dimensions.h"
 #include "play/object_list.h"
 
 #include <cstdio>
@@ -63,7 +64,8 @@ void checkMagic(RecordCursor *record, int exitCode)
     take(record, RECORD_SKIPPED_BYTES);
 }
 
-// Leaves the table entry null when Allegro cannot make the sub-bitmap.
+// Leaves the table entry null when Allegro cannot make the sub-bitmap. A sprite that runs
+// past the sheet's right or bottom edge is clipped there, and obstacles take its clipped size.
 void cutSprite(const unsigned char *entry, BITMAP *sheet, BITMAP *spriteTable[])
 {
     const int id = readU16(entry);
@@ -71,23 +73,25 @@ void cutSprite(const unsigned char *entry, BITMAP *sheet, BITMAP *spriteTable[])
     const int y = readU16(entry + 4);
     const int w = readU16(entry + 6);
     const int h = readU16(entry + 8);
-    // A sub-bitmap reaching past its parent would let drawing and collision read
-    // outside the sheet's pixels.
-    if (id >= SPRITE_TABLE_SIZE || w == 0 || h == 0 || x + w > sheet->w || y + h > sheet->h)
+    if (id >= SPRITE_TABLE_SIZE || !canCutFromSheet(sheet, x, y, w, h))
         fail(SPRITE_NOT_ON_SHEET);
     // No obstacle is made yet, so nothing shows the sprite this entry replaces.
     destroy_bitmap(spriteTable[id]);
     spriteTable[id] = create_sub_bitmap(sheet, x, y, w, h);
 }
 
-void placeObstacle(const unsigned char *entry, Object *obstacleList, BITMAP *spriteTable[])
+// appendObject walks from the member it is given to the end of the list. `*last` starts
+// at the sentinel and then holds the obstacle appended last, from which the walk takes no
+// step: a level of n obstacles is set up in n steps instead of n * n / 2.
+void placeObstacle(const unsigned char *entry, Object **last, BITMAP *spriteTable[])
 {
     const int id = readU16(entry);
     BITMAP *picture = id < SPRITE_TABLE_SIZE ? spriteTable[id] : nullptr;
     Object *obstacle = picture ? newObstacle(picture, readS32(entry + 2), readS32(entry + 6), 0, 0, id) : nullptr;
     if (!obstacle)
         fail(OBSTACLE_WITHOUT_SPRITE);
-    appendObject(obstacleList, obstacle);
+    appendObject(*last, obstacle);
+    *last = obstacle;
 }
 
 void setLevelSize(const unsigned char *entry)
@@ -120,9 +124,10 @@ void readLevel(DATAFILE *data, int sheetSlot, int spritesSlot, int levelSlot, Ob
     for (const unsigned char *u = takeUnit(&sprites); !matchesTag(u, LEVEL_UNIT_BYTES, "ENDSPRITES");
          u = takeUnit(&sprites))
         cutSprite(u, sheet, spriteTable);
+    Object *last = obstacleList;
     for (const unsigned char *u = takeUnit(&level); !matchesTag(u, LEVEL_UNIT_BYTES, "ENDOBST   ");
          u = takeUnit(&level))
-        placeObstacle(u, obstacleList, spriteTable);
+        placeObstacle(u, &last, spriteTable);
     const unsigned char *miscTag = takeUnit(&level);
     if (!matchesTag(miscTag, LEVEL_UNIT_BYTES, "MISCSTUFF "))
         failShowing(miscTag, LEVEL_BAD_MISC);

@@ -1,5 +1,6 @@
 #pragma once
 // The level sprite table record and the level record.
+#include "play/dimensions.h"
 #include "play/level_size.h"
 #include "play/object.h"
 

@@ -1,16 +1,96 @@
 #include "main/display_mode.h"
 
+#include "main/present.h"
 #include "main/program_exit.h"
-#include "play/game_run.h"
+#include "main/screen_scale.h"
+#include "play/dimensions.h"
 
 #include <allegro.h>
 
 namespace {
 
+// Everything the game draws and loads stays 15-bit: collision reads 15-bit pixels.
+constexpr int GAME_COLOUR_DEPTH = 15;
+
+int wantedScale = SCALE_AUTO;
+int desktopWidthPx = 0;
+int desktopHeightPx = 0;
+// The screen takes the desktop's own depth when the present step can convert to
+// it, so that X has nothing left to convert.
+int screenDepth = GAME_COLOUR_DEPTH;
+
+int depthForDesktop()
+{
+    const int depth = desktop_color_depth();
+    return depth == 32 || depth == 16 ? depth : GAME_COLOUR_DEPTH;
+}
+
+// The library lays out 15-bit pixels to suit the screen of each mode it sets. A
+// 15-bit screen on X puts red at the top, green in the middle and blue at the
+// bottom; the game's pictures keep that layout whatever the screen, so that raw
+// pixel values (the status line's) and the conversion to the screen's format come
+// out as on a 15-bit screen.
+constexpr int RED_SHIFT_15 = 10;
+constexpr int GREEN_SHIFT_15 = 5;
+constexpr int BLUE_SHIFT_15 = 0;
+
+void useGameLayout15()
+{
+    _rgb_r_shift_15 = RED_SHIFT_15;
+    _rgb_g_shift_15 = GREEN_SHIFT_15;
+    _rgb_b_shift_15 = BLUE_SHIFT_15;
+}
+
+// Sets one mode, first at the screen's depth, then at 15 bits. The depth given last
+// to set_color_depth is the one the library converts loaded pictures to and makes
+// new bitmaps in, so it is 15 again whatever the screen took.
+int setMode(int card, int w, int h)
+{
+    set_color_depth(screenDepth);
+    int result = set_gfx_mode(card, w, h, 0, 0);
+    if (result != 0 && screenDepth != GAME_COLOUR_DEPTH) {
+        set_color_depth(GAME_COLOUR_DEPTH);
+        result = set_gfx_mode(card, w, h, 0, 0);
+    }
+    set_color_depth(GAME_COLOUR_DEPTH);
+    if (result == 0 && bitmap_color_depth(screen) != GAME_COLOUR_DEPTH)
+        useGameLayout15();
+    return result;
+}
+
+void startShowing(int scale)
+{
+    clear_bitmap(screen);
+    preparePresent(scale, bitmap_color_depth(screen));
+}
+
+// Full screen at the desktop's own size, which needs no change of video mode, else
+// the 320x240 full-screen mode.
+int setFullScreen()
+{
+    const int scale = largestScale(desktopWidthPx, desktopHeightPx, wantedScale);
+    if (scale >= 1 && setMode(GFX_AUTODETECT_FULLSCREEN, desktopWidthPx, desktopHeightPx) == 0) {
+        startShowing(scale);
+        return 0;
+    }
+    if (setMode(GFX_AUTODETECT_FULLSCREEN, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX) != 0)
+        return -1;
+    startShowing(1);
+    return 0;
+}
+
+int setWindow()
+{
+    const int scale = windowScale(desktopWidthPx, desktopHeightPx, wantedScale);
+    if (setMode(GFX_AUTODETECT_WINDOWED, SCREEN_WIDTH_PX * scale, SCREEN_HEIGHT_PX * scale) != 0)
+        return -1;
+    startShowing(scale);
+    return 0;
+}
+
 int setScreenMode(int fullScreen)
 {
-    return set_gfx_mode(fullScreen ? GFX_AUTODETECT_FULLSCREEN : GFX_AUTODETECT_WINDOWED, SCREEN_WIDTH_PX,
-                        SCREEN_HEIGHT_PX, 0, 0);
+    return fullScreen ? setFullScreen() : setWindow();
 }
 
 [[noreturn]] void endWithoutScreen()
@@ -31,9 +111,18 @@ int setFirstWorkingMode(int first, int second)
 
 } // namespace
 
-int openScreen()
+int openScreen(int startWindowed, int scale)
 {
-    return setFirstWorkingMode(TRUE, FALSE);
+    wantedScale = scale;
+    if (get_desktop_resolution(&desktopWidthPx, &desktopHeightPx) != 0) {
+        desktopWidthPx = 0;
+        desktopHeightPx = 0;
+    }
+    screenDepth = depthForDesktop();
+    const int first = startWindowed ? FALSE : TRUE;
+    const int fullScreen = setFirstWorkingMode(first, first ? FALSE : TRUE);
+    createScreenPicture();
+    return fullScreen;
 }
 
 int switchDisplayMode(int fullScreen)

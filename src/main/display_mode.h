@@ -1,9 +1,12 @@
 #pragma once
-// The 320x240 screen: full screen or in a window.
+// The screen: full screen at the desktop's own size, or a window, each showing the
+// 320x240 picture enlarged by a whole number (see present.h).
 
-// Opens the screen full screen, or in a window when that fails; answers the
-// display-mode flag (TRUE for full screen). With neither the program ends.
-int openScreen();
+// Opens the first screen: full screen unless `startWindowed`, at `wantedScale`
+// (SCALE_AUTO for the largest that fits). Full screen falls back to a 320x240
+// full-screen mode and then to a window; answers the display-mode flag (TRUE for
+// full screen). With no screen at all the program ends.
+int openScreen(int startWindowed, int wantedScale);
 // Switches to the other mode and answers the new flag. When the other mode
 // cannot be set the old one is set again and its flag answered.
 int switchDisplayMode(int fullScreen);

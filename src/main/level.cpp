@@ -5,12 +5,11 @@
 #include "data/level_reader.h"
 #include "data/slots.h"
 #include "main/display_mode.h"
+#include "main/gamepad.h"
+#include "main/present.h"
 #include "main/program_exit.h"
-#include "main/retrace.h"
-#include "play/anim_playback.h"
 #include "play/frame_draw.h"
 #include "play/game_run.h"
-#include "play/object_list.h"
 #include "play/player.h"
 
 #include <allegro.h>
@@ -19,37 +18,11 @@
 
 namespace {
 
-constexpr int PLAYER_START_X = 144;
-constexpr int PLAYER_START_Y = 0;
-constexpr int PLAYER_START_W = 32;
-constexpr int PLAYER_START_H = 42;
-
 // The readers check their own allocations; these are the level's other blocks.
 void requireMemory(const void *block)
 {
     if (block == nullptr)
         endProgram(EXIT_OUT_OF_MEMORY, "Korvale X ran out of memory setting up the level\n");
-}
-
-void setUpPlayer(Object &player)
-{
-    FrameRect rectList;
-    const DATAFILE &record = gameData[SLOT_OBJANIMS];
-    BITMAP *sheet = static_cast<BITMAP *>(gameData[SLOT_CHARACTER_SHEET].dat);
-    for (int kind = STOPPED; kind < OBJECT_STATE_COUNT; ++kind)
-        readObjAnims(static_cast<const unsigned char *>(record.dat), &rectList, &player.anims[kind], kind, sheet,
-                     static_cast<size_t>(record.size));
-    player.cur = &player.anims[STOPPED];
-    player.state = STOPPED;
-    player.x = PLAYER_START_X;
-    player.y = PLAYER_START_Y;
-    player.vx = 0;
-    player.vy = 0;
-    player.w = PLAYER_START_W;
-    player.h = PLAYER_START_H;
-    player.offX = 0;
-    player.offY = 0;
-    player.facingLeft = 0;
 }
 
 void setUpLevel(GameRun &run)
@@ -60,7 +33,8 @@ void setUpLevel(GameRun &run)
     run.obstacleList = static_cast<Object *>(calloc(1, sizeof(Object)));
     requireMemory(run.obstacleList);
     readLevel(gameData, SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, run.obstacleList, run.spriteTable);
-    setUpPlayer(run.player);
+    readPlayerAnims(&run.player, gameData);
+    placePlayerAtStart(&run.player);
     run.backBuffer = create_bitmap(SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
     requireMemory(run.backBuffer);
     memcpy(run.levelPalette, gameData[SLOT_LEVEL_PALETTE].dat, sizeof run.levelPalette);
@@ -78,26 +52,10 @@ void playLevel(GameRun &run)
     while (!key[KEY_ESC]) {
         if (key[KEY_ALT] && key[KEY_ENTER])
             run.fullScreen = switchDisplayMode(run.fullScreen);
+        readGamepad();
         const int wallRight = updatePlayer(&run.player, run.obstacleList);
         drawFrame(run, wallRight);
     }
-}
-
-// Sub-bitmaps go before the datafile that holds their parents.
-void shutDownLevel(GameRun &run)
-{
-    freeObjectList(run.obstacleList);
-    free(run.obstacleList);
-    for (BITMAP *sprite : run.spriteTable) {
-        if (sprite != nullptr)
-            destroy_bitmap(sprite);
-    }
-    destroy_bitmap(run.backBuffer);
-    destroy_bitmap(run.background);
-    for (AnimFrame &head : run.player.anims)
-        freeAnimChain(&head);
-    unload_datafile(gameData);
-    gameData = nullptr;
 }
 
 } // namespace
@@ -108,6 +66,9 @@ int runLevel(int fullScreen)
     run.fullScreen = fullScreen;
     setUpLevel(run);
     playLevel(run);
-    shutDownLevel(run);
+    // Sub-bitmaps go before the datafile that holds their parents.
+    releaseLevel(run);
+    unload_datafile(gameData);
+    gameData = nullptr;
     return 0;
 }

@@ -1,9 +1,12 @@
 #include "main/game_main.h"
+#include "main/process_guard.h"
 
 #include <allegro.h>
 
 int main()
 {
+    guardStandardStreams();
+    ignoreBrokenPipe();
     return runGame();
 }
 END_OF_MAIN()

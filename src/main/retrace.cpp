@@ -1,6 +1,5 @@
 #include "main/retrace.h"
 
-#include <allegro.h>
 #include <cerrno>
 #include <cstdint>
 #include <ctime>
@@ -12,9 +11,6 @@ constexpr int64_t RETRACE_PERIOD_NS = NS_PER_S / RETRACE_RATE_HZ;
 // Woken later than this past the beat, the beat moves to the wake-up, so that the
 // next frame still gets a whole period instead of a short catch-up one.
 constexpr int64_t RETRACE_LATE_WAKE_NS = 2000000;
-// Allegro's timer thread sleeps as long as its shortest timer allows; a fast
-// callback keeps it waking often enough for rest() and the MIDI player to keep time.
-constexpr int TIMER_TICK_RATE_HZ = 280;
 
 int64_t nextRetraceNs;
 
@@ -25,15 +21,10 @@ int64_t monotonicNowNs()
     return int64_t{now.tv_sec} * NS_PER_S + now.tv_nsec;
 }
 
-void timerTick()
-{
-}
-
 } // namespace
 
 void startRetraceClock()
 {
-    install_int_ex(timerTick, BPS_TO_TIMER(TIMER_TICK_RATE_HZ));
     nextRetraceNs = monotonicNowNs();
 }
 
@@ -54,10 +45,4 @@ void waitRetrace()
     const int64_t wokeNs = monotonicNowNs();
     if (wokeNs - nextRetraceNs > RETRACE_LATE_WAKE_NS)
         nextRetraceNs = wokeNs;
-}
-
-void showFrameOnScreen(BITMAP *frame)
-{
-    waitRetrace();
-    blit(frame, screen, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
 }

@@ -1,14 +1,11 @@
 #pragma once
 // The game's vertical retrace: a steady 70 Hz beat that sleeps between beats
 // instead of polling, so a frame costs no more CPU than its drawing.
-#include <allegro.h>
 
 constexpr int RETRACE_RATE_HZ = 70;
 
-// Starts the beat. Call once, after install_timer().
+// Starts the beat; call once. It needs no Allegro timer: it sleeps on the system clock.
 void startRetraceClock();
 // Returns at the next beat, as vsync() does on a 70 Hz display: always after a
 // sleep, so that every frame shown stays up for a retrace.
 void waitRetrace();
-// Waits for the next beat and copies a finished frame to the screen.
-void showFrameOnScreen(BITMAP *frame);

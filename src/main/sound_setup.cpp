@@ -1,6 +1,6 @@
 #include "main/sound_setup.h"
 
-#include "data/datafile.h"
+#include "main/game_file_search.h"
 
 #include <cstdlib>
 #include <cstring>

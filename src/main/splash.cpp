@@ -3,7 +3,7 @@
 #include "data/datafile.h"
 #include "data/slots.h"
 #include "main/fade.h"
-#include "play/game_run.h"
+#include "play/dimensions.h"
 
 #include <allegro.h>
 
@@ -17,7 +17,7 @@ constexpr int SAMPLE_OWN_PITCH = 1000;
 
 void showSplash()
 {
-    BITMAP *buffer = create_bitmap(SCREEN_W, SCREEN_H);
+    BITMAP *buffer = create_bitmap(SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
     blit(static_cast<BITMAP *>(gameData[SLOT_SPLASH].dat), buffer, 0, 0, 0, 0, SCREEN_WIDTH_PX,
          SCREEN_HEIGHT_PX);
     fadeIn(buffer);

@@ -3,7 +3,10 @@
 #include "data/datafile.h"
 #include "data/slots.h"
 #include "main/fade.h"
+#include "main/gamepad.h"
+#include "main/present.h"
 #include "main/retrace.h"
+#include "play/dimensions.h"
 
 #include <allegro.h>
 
@@ -27,9 +30,10 @@ constexpr TitleArea TITLE_AREAS[] = {
 
 void drawStrip(BITMAP *picture, int offset)
 {
-    blit(picture, screen, 0, 0, offset, STRIP_Y, TITLE_STRIP_WIDTH_PX, STRIP_HEIGHT_PX);
-    blit(picture, screen, 0, 0, offset + TITLE_STRIP_WIDTH_PX, STRIP_Y, TITLE_STRIP_WIDTH_PX,
+    blit(picture, screenPicture, 0, 0, offset, STRIP_Y, TITLE_STRIP_WIDTH_PX, STRIP_HEIGHT_PX);
+    blit(picture, screenPicture, 0, 0, offset + TITLE_STRIP_WIDTH_PX, STRIP_Y, TITLE_STRIP_WIDTH_PX,
          STRIP_HEIGHT_PX);
+    presentPicture();
 }
 
 // Scrolls the strip until ENTER or ESC; TRUE for ESC. ENTER wins when both are down.
@@ -38,7 +42,7 @@ int waitForStartOrLeave(BITMAP *picture)
     int passes = 0;
     int offset = 0;
     for (;;) {
-        if (key[KEY_ENTER])
+        if (key[KEY_ENTER] || gamepadPassesTitle())
             return FALSE;
         if (key[KEY_ESC])
             return TRUE;
@@ -62,7 +66,7 @@ int nextStripOffset(int offset)
 int showTitle()
 {
     BITMAP *picture = static_cast<BITMAP *>(gameData[SLOT_TITLE].dat);
-    BITMAP *buffer = create_bitmap(SCREEN_W, SCREEN_H);
+    BITMAP *buffer = create_bitmap(SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
     clear_to_color(buffer, makecol15(64, 96, 224));
     set_palette(black_palette);
     for (const TitleArea &area : TITLE_AREAS)
@@ -74,16 +78,18 @@ int showTitle()
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
     text_mode(-1);
 #pragma GCC diagnostic pop
-    textout_centre_ex(screen, static_cast<FONT *>(gameData[SLOT_PROMPT_FONT].dat), "Press ENTER",
+    textout_centre_ex(screenPicture, static_cast<FONT *>(gameData[SLOT_PROMPT_FONT].dat), "Press ENTER",
                       PROMPT_CENTRE_X, PROMPT_TOP_Y, makecol15(255, 255, 255), -1);
+    presentPicture();
     play_midi(static_cast<MIDI *>(gameData[SLOT_TITLE_MUSIC].dat), FALSE);
 
     const int leftWithEsc = waitForStartOrLeave(picture);
 
     // The fade-out starts from what the screen shows now, prompt and strip included.
-    blit(screen, buffer, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
+    blit(screenPicture, buffer, 0, 0, 0, 0, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
     fadeOut(buffer);
-    clear_bitmap(screen);
+    clear_bitmap(screenPicture);
+    presentPicture();
     destroy_bitmap(buffer);
     return leftWithEsc;
 }

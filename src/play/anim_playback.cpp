@@ -27,8 +27,9 @@ AnimFrame *follower(AnimFrame *f)
     return f->loop;
 }
 
-// Where the new frame is drawn on one axis: shifted by the change of offset, except
-// right after a frame that had no offset on that axis.
+// Deliberate: the new frame is drawn shifted by the change of offset on each axis,
+// except right after a frame that had no offset on that axis: then it is drawn at the
+// caller's coordinate for this one step, though the owner is moved all the same.
 int drawCoordinate(int at, int32_t previousOffset, int32_t offset)
 {
     return previousOffset != 0 ? at + previousOffset - offset : at;

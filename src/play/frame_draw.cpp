@@ -3,6 +3,7 @@
 #include "play/anim_playback.h"
 #include "play/level_size.h"
 #include "play/play_bounds.h"
+#include "play/player.h"
 
 #include <allegro.h>
 #include <climits>
@@ -17,8 +18,6 @@ namespace {
 
 constexpr int SCREEN_MIDDLE_COL = SCREEN_WIDTH_PX / 2;
 constexpr int SCREEN_MIDDLE_ROW = SCREEN_HEIGHT_PX / 2;
-constexpr int STATUS_STRIP_HEIGHT_PX = 20;
-constexpr int STATUS_STRIP_TOP_ROW = SCREEN_HEIGHT_PX - STATUS_STRIP_HEIGHT_PX;
 constexpr int STATUS_STRIP_COLOUR = 0;
 constexpr int STATUS_TEXT_PIXEL = 255;  // a raw 15-bit pixel value, not a makecol15 colour
 constexpr int TEXT_BACKGROUND_TRANSPARENT = -1;
@@ -29,10 +28,12 @@ constexpr int LEAD_MAX_PX = 140;
 constexpr int LEAD_STEP_PX = 4;
 constexpr int LEAD_SETTLE_STEP_PX = 2;
 constexpr int LEAD_SETTLE_BELOW_PX = 8;
-constexpr int FULL_SPEED_SUBPX_PER_FRAME = 160;
 // The lead stops shrinking at this speed in its own direction, and above it against.
 constexpr int LEAD_KEPT_SUBPX_PER_FRAME = 157;
 
+// Deliberate: the two shrink rules mix < and <=, so a speed of 157 keeps a lead in its
+// own direction but shrinks one against it, while 158 and 159 against it keep it. A
+// released player coasting through 157 keeps its full lead in that frame.
 void updateCameraLag(const Object &player)
 {
     const int vx = player.vx;

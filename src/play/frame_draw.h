@@ -3,6 +3,9 @@
 #include "play/game_run.h"
 
 constexpr int STATUS_TEXT_SIZE = 256;
+// The status strip covers the frame's lowest rows, from this one down.
+constexpr int STATUS_STRIP_HEIGHT_PX = 20;
+constexpr int STATUS_STRIP_TOP_ROW = SCREEN_HEIGHT_PX - STATUS_STRIP_HEIGHT_PX;
 
 extern int cameraLag;     // camera lead, pixels; negative runs ahead to the right
 extern int frameNumber;   // frames shown so far

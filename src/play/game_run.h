@@ -1,12 +1,9 @@
 #pragma once
 // The state of one run of the level, held by main from level set-up to shutdown.
+#include "play/dimensions.h"
 #include "play/object.h"
 
 #include <allegro.h>
-
-constexpr int SPRITE_TABLE_SIZE = 256;
-constexpr int SCREEN_WIDTH_PX = 320;
-constexpr int SCREEN_HEIGHT_PX = 240;
 
 struct GameRun {
     Object player;
@@ -21,3 +18,8 @@ struct GameRun {
     // for one that keeps the frame, so play runs without a display or a clock.
     void (*showFrame)(BITMAP *frame);
 };
+
+// Releases what the level set-up built: the obstacles and their sentinel, the sprites,
+// the back buffer, the backdrop and the player's frames. The datafile their pictures are
+// cut from is the caller's, to unload after this.
+void releaseLevel(GameRun &run);

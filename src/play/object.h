@@ -4,6 +4,9 @@
 
 #include <cstdint>
 
+// Speeds are in twelfths of a pixel per frame; a move adds speed / 12, truncated.
+constexpr int SUBPIXELS_PER_PX = 12;
+
 enum ObjectState : int32_t { STOPPED = 0, JUMPING = 1, RUNNING = 2 };
 constexpr int OBJECT_STATE_COUNT = 3;
 

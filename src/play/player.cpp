@@ -2,6 +2,7 @@
 
 #include "play/anim_playback.h"
 #include "play/collision.h"
+#include "play/pad_state.h"
 #include "play/play_bounds.h"
 
 #include <allegro.h>
@@ -12,18 +13,14 @@ int jumpActive = 0;
 
 namespace {
 
-// Speeds are in twelfths of a pixel per frame.
-constexpr int SUBPIXELS_PER_PX = 12;
 constexpr int RUN_ACCEL_SUBPX_PER_FRAME2 = 3;
 constexpr int FRICTION_SUBPX_PER_FRAME2 = 2;
-constexpr int RUN_SPEED_BOUND_SUBPX_PER_FRAME = 160;
 constexpr int RUNNING_SPEED_MIN_SUBPX_PER_FRAME = 148;
-constexpr int GRAVITY_SUBPX_PER_FRAME2 = 4;
 constexpr int JUMP_SPEED_SUBPX_PER_FRAME = -100;
 
 void steerRight(Object *p)
 {
-    if (key[KEY_RIGHT] && p->vx < RUN_SPEED_BOUND_SUBPX_PER_FRAME) {
+    if ((key[KEY_RIGHT] || padState.right) && p->vx < FULL_SPEED_SUBPX_PER_FRAME) {
         p->vx += RUN_ACCEL_SUBPX_PER_FRAME2;
         p->facingLeft = 0;
     } else if (p->vx > 0) {
@@ -33,7 +30,7 @@ void steerRight(Object *p)
 
 void steerLeft(Object *p)
 {
-    if (key[KEY_LEFT] && p->vx > -RUN_SPEED_BOUND_SUBPX_PER_FRAME) {
+    if ((key[KEY_LEFT] || padState.left) && p->vx > -FULL_SPEED_SUBPX_PER_FRAME) {
         p->vx -= RUN_ACCEL_SUBPX_PER_FRAME2;
         p->facingLeft = 1;
     } else if (p->vx < 0) {
@@ -75,6 +72,21 @@ void land(Object *p, const Object *ground)
 
 } // namespace
 
+void placePlayerAtStart(Object *player)
+{
+    player->cur = &player->anims[STOPPED];
+    player->state = STOPPED;
+    player->x = PLAYER_START_X_PX;
+    player->y = PLAYER_START_Y_PX;
+    player->vx = 0;
+    player->vy = 0;
+    player->w = PLAYER_START_W_PX;
+    player->h = PLAYER_START_H_PX;
+    player->offX = 0;
+    player->offY = 0;
+    player->facingLeft = 0;
+}
+
 void enterState(Object *player, ObjectState s)
 {
     player->cur = &player->anims[s];
@@ -85,6 +97,9 @@ void enterState(Object *player, ObjectState s)
 
 int updatePlayer(Object *player, const Object *obstacleList)
 {
+    // Deliberate: right is steered first and left on what right left. A coasting odd
+    // speed therefore settles at +1 from either side (right's friction takes 1 to -1,
+    // left's brings it back), and both keys held cancel each frame and face left.
     steerRight(player);
     steerLeft(player);
     if (!findSupport(*player, obstacleList))
@@ -107,12 +122,17 @@ int updatePlayer(Object *player, const Object *obstacleList)
         player->vx = 0;
         wallRight = TRUE;
     }
+    // Deliberate: the player's first column is left on the wall's last one, one column
+    // inside it. The left-wall probe needs two columns of overlap, so it does not find
+    // this place again; a player held against the wall creeps in a pixel and is put back.
     if (const Object *wall = findLeftWall(*player, obstacleList)) {
         player->x = wall->x + wall->w - 1;
         player->vx = 0;
     }
 
-    if (key[KEY_LCONTROL] && findSupport(*player, obstacleList) && player->vy == 0) {
+    // Deliberate: landing set vy to 0 above, so a landing with CONTROL held jumps again
+    // in the same frame: with CONTROL held the player bounces from landing to landing.
+    if ((key[KEY_LCONTROL] || padState.jump) && findSupport(*player, obstacleList) && player->vy == 0) {
         player->vy = JUMP_SPEED_SUBPX_PER_FRAME;
         jumpActive = 1;
     } else if (player->vy >= 0) {

@@ -1,6 +1,7 @@
 // The built krv.dat: every slot holds what the game reads from it, and its pictures
 // arrive in 15-bit colour exactly as the content pipeline painted them.
 #include "data/slots.h"
+#include "play/dimensions.h"
 #include "support/allegro_env.h"
 #include "support/built_files.h"
 
@@ -95,7 +96,8 @@ TEST_F(DatafileTest, PicturesAreFifteenBitAndLargeEnough)
 {
     struct Expect { int slot; int minW; int minH; };
     // The title must hold its strip, centre piece and corner piece; the sheet its backdrop.
-    const Expect table[] = {{SLOT_SPLASH, 320, 240}, {SLOT_LEVEL_SHEET, 320, 202 + 240},
+    const Expect table[] = {{SLOT_SPLASH, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX},
+                            {SLOT_LEVEL_SHEET, SCREEN_WIDTH_PX, BACKGROUND_TOP_PX + SCREEN_HEIGHT_PX},
                             {SLOT_CHARACTER_SHEET, 1, 1}, {SLOT_TITLE, 320, 156 + 13}};
     for (const Expect &e : table) {
         BITMAP *bmp = slotBitmap(e.slot);
@@ -185,9 +187,9 @@ TEST_F(DatafileTest, CharacterSheetIsEmptyExactlyWhereItsDrawingIs)
 TEST_F(DatafileTest, LevelBackdropIsOpaque)
 {
     BITMAP *sheet = slotBitmap(SLOT_LEVEL_SHEET);
-    for (int y = 202; y < 202 + 240; ++y)
-        for (int x = 0; x < 320; ++x)
-            ASSERT_NE(pixel(sheet, x, y), MASK_COLOR_15) << "backdrop pixel " << x << "," << y - 202;
+    for (int y = BACKGROUND_TOP_PX; y < BACKGROUND_TOP_PX + SCREEN_HEIGHT_PX; ++y)
+        for (int x = 0; x < SCREEN_WIDTH_PX; ++x)
+            ASSERT_NE(pixel(sheet, x, y), MASK_COLOR_15) << "backdrop pixel " << x << "," << y - BACKGROUND_TOP_PX;
 }
 
 // The title screen blits the centre and corner pieces onto its blue: their edges

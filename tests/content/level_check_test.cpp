@@ -22,15 +22,11 @@
 
 namespace {
 
-constexpr int START_X_PX = 144;
-constexpr int START_Y_PX = 0;
 constexpr int JUMP_RISE_PX = 100;          // the feet rise this far above the take-off ground
 constexpr int SNAP_ROWS_PX = 8;            // rows of every ledge solid across: a jump ending in them lands
 constexpr int LEDGE_REACH_ACROSS_PX = 96;  // how far beside a ledge a take-off may stand
 constexpr int MIN_LEVEL_WIDTH_PX = 12288;
 constexpr int TOP_REACH_PX = 200;          // climbs reach this close to the top of the level
-constexpr int GRAVITY_PER_FRAME = 4;       // twelfths of a pixel per frame, per frame
-constexpr int SPEED_DIVISOR = 12;
 constexpr int WALL_MARGIN_PX = 11;   // a wall must rise this much beyond a jump to hold
 constexpr int APPROACH_PX = 64;      // start this far from a pillar, on the ground beside it
 constexpr int WALL_PUSH_FRAMES = 400;
@@ -45,7 +41,7 @@ DATAFILE *levelData()
 // The obstacles as the game makes them, and which level pixels they make solid.
 struct LevelWorld {
     Object *sentinel = nullptr;
-    BITMAP *sprites[256] = {};
+    BITMAP *sprites[SPRITE_TABLE_SIZE] = {};
     int w = 0;
     int h = 0;
     std::vector<uint8_t> solid;  // w x h, row by row
@@ -119,7 +115,7 @@ struct LevelWorld {
 // A play harness running the shipped level, with a plain box for the player.
 struct ShippedLevelPlay {
     PlayHarness harness{DEFAULT_LEVEL_WIDTH_PX, DEFAULT_LEVEL_HEIGHT_PX};
-    BITMAP *sprites[256] = {};
+    BITMAP *sprites[SPRITE_TABLE_SIZE] = {};
 
     ShippedLevelPlay()
     {
@@ -142,8 +138,8 @@ int fastestFallPx(int levelHeightPx)
     int fallen = 0;
     int step = 0;
     while (fallen < levelHeightPx) {
-        vy += GRAVITY_PER_FRAME;
-        step = vy / SPEED_DIVISOR;
+        vy += GRAVITY_SUBPX_PER_FRAME2;
+        step = vy / SUBPIXELS_PER_PX;
         fallen += step;
     }
     return step;
@@ -256,7 +252,7 @@ TEST_F(LevelCheck, EveryLedgeIsWithinJumpReach)
 {
     LevelWorld world;
     const std::vector<Floor> tops = floorsOf(world);
-    const int startMid = START_X_PX + PLAYER_WIDTH_PX / 2;
+    const int startMid = PLAYER_START_X_PX + PLAYER_WIDTH_PX / 2;
     int start = -1;
     for (size_t i = 0; i < tops.size(); ++i) {
         const Object *o = tops[i].o;
@@ -326,12 +322,12 @@ TEST_F(LevelCheck, EveryFloorHasAWayOnToTheRightWall)
 TEST_F(LevelCheck, PlayerLandsOnTheFirstFloorUnderTheStart)
 {
     LevelWorld world;
-    const int firstFloor = world.firstSolid(START_X_PX + PLAYER_WIDTH_PX / 2);
+    const int firstFloor = world.firstSolid(PLAYER_START_X_PX + PLAYER_WIDTH_PX / 2);
     {
         ShippedLevelPlay play;
         Object &p = play.harness.player();
-        ASSERT_EQ(p.x, START_X_PX);
-        ASSERT_EQ(p.y, START_Y_PX);
+        ASSERT_EQ(p.x, PLAYER_START_X_PX);
+        ASSERT_EQ(p.y, PLAYER_START_Y_PX);
         play.harness.settle();
         EXPECT_EQ(p.vy, 0);
         EXPECT_EQ(p.y + p.h, firstFloor) << "the start does not land on the first floor below it";

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 #include <ostream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -55,9 +56,12 @@ struct FrameView {
     int32_t ticks, count, offX, offY;
     int16_t repeats, repeatsLeft, loopIndex;
     int loopPosition;  // from 1; 0 when outside the chain
+    // Field by field: the padding between the 16-bit fields and loopPosition holds anything.
     bool operator==(const FrameView &o) const
     {
-        return memcmp(this, &o, sizeof o) == 0;
+        return std::tie(x, y, w, h, ticks, count, offX, offY, repeats, repeatsLeft, loopIndex, loopPosition) ==
+               std::tie(o.x, o.y, o.w, o.h, o.ticks, o.count, o.offX, o.offY, o.repeats, o.repeatsLeft, o.loopIndex,
+                        o.loopPosition);
     }
 };
 
@@ -191,6 +195,34 @@ TEST_F(AnimReaderTest, AKindWithoutSectionGetsTheFallbackFrameForGood)
             freeAnimChain(&heads[kind]);
         }
     }
+}
+
+// As create_sub_bitmap does it: a frame running past the sheet's right or bottom edge is
+// clipped there, and the player's box takes the clipped size.
+TEST_F(AnimReaderTest, FramesRunningPastTheRightOrBottomEdgeAreClippedThere)
+{
+    RecordBytes record = animHeader();
+    section(record, "RUNNING", 1, 255,
+            {{1, SHEET_W - 4, 0, 5, 5, 0, 0}, {1, 0, SHEET_H - 1, 1, 2, 0, 0},
+             {1, SHEET_W - 1, SHEET_H - 1, 65535, 65535, 0, 0}});
+    read(record.text(tag14("ENDOBJANIM")), RUNNING);
+    const std::vector<FrameView> clipped = {{SHEET_W - 4, 0, 4, 5, 1, 1, 0, 0, -1, -1, 1, 1},
+                                            {0, SHEET_H - 1, 1, 1, 1, 1, 0, 0, -1, -1, 1, 1},
+                                            {SHEET_W - 1, SHEET_H - 1, 1, 1, 1, 1, 0, 0, -1, -1, 1, 1}};
+    EXPECT_EQ(view(RUNNING), clipped);
+    EXPECT_EQ(nextFrameWidth(&heads[RUNNING]), 4);
+    EXPECT_EQ(nextFrameHeight(&heads[RUNNING]), 5);
+    EXPECT_EQ(play(RUNNING, 4), (std::vector<int>{1, 2, 3, 1}));
+}
+
+TEST_F(AnimReaderTest, TheFallbackFrameOfASheetSmallerThanItIsTheWholeSheet)
+{
+    BITMAP *small = create_bitmap_ex(15, 9, 4);
+    read(RecordBytes(animHeader()).text(tag14("ENDOBJANIM")), JUMPING, small);
+    const FrameView fallback{0, 0, 9, 4, 1, 1, 0, 0, -1, -1, 1, 1};
+    EXPECT_EQ(view(JUMPING, small), std::vector<FrameView>{fallback});
+    freeAnimChain(&heads[JUMPING]);
+    destroy_bitmap(small);
 }
 
 TEST_F(AnimReaderTest, FrameEntriesGiveTheirAreaOffsetsAndTicks)
@@ -389,17 +421,15 @@ INSTANTIATE_TEST_SUITE_P(
                         STOPPED, "Invalid datafile! 4", 10, 0},
         AnimFailureCase{"EndsBeforeTheEndTag", RecordBytes(withSection("STOPPED", STANDING)).cutTo(59), STOPPED,
                         "Invalid datafile! 4", 10, 0},
-        // Frames that cannot be cut from the sheet.
-        AnimFailureCase{"FramePastTheRightEdge", oneFrame(SHEET_W - 4, 0, 5, 5), STOPPED, "Invalid datafile! 5",
-                        11, 0},
-        AnimFailureCase{"FramePastTheBottom", oneFrame(0, SHEET_H - 1, 1, 2), STOPPED, "Invalid datafile! 5", 11,
-                        0},
+        // Frames that Allegro cannot cut from the sheet: an origin off it, or no size.
+        AnimFailureCase{"FrameStartingJustRightOfTheSheet", oneFrame(SHEET_W, 0, 1, 1), STOPPED,
+                        "Invalid datafile! 5", 11, 0},
+        AnimFailureCase{"FrameStartingJustBelowTheSheet", oneFrame(0, SHEET_H, 1, 1), STOPPED,
+                        "Invalid datafile! 5", 11, 0},
         AnimFailureCase{"FrameStartingOffTheSheet", oneFrame(65535, 0, 1, 1), STOPPED, "Invalid datafile! 5", 11,
                         0},
         AnimFailureCase{"FrameWithoutWidth", oneFrame(0, 0, 0, 5), STOPPED, "Invalid datafile! 5", 11, 0},
         AnimFailureCase{"FrameWithoutHeight", oneFrame(0, 0, 5, 0), STOPPED, "Invalid datafile! 5", 11, 0},
-        AnimFailureCase{"FallbackOnASheetTooSmall", RecordBytes(animHeader()).text(tag14("ENDOBJANIM")), STOPPED,
-                        "Invalid datafile! 5", 11, 9},
         // Only the section's own end tag ends it; the closing unit is read as a frame.
         AnimFailureCase{"ClosingUnitInsideASection",
                         RecordBytes(animHeader())

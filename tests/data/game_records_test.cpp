@@ -3,8 +3,7 @@
 #include "data/level_reader.h"
 #include "data/slots.h"
 
-#include "play/anim_playback.h"
-#include "play/object_list.h"
+#include "play/game_run.h"
 #include "support/allegro_env.h"
 #include "support/built_files.h"
 
@@ -15,7 +14,6 @@
 
 namespace {
 
-constexpr int SPRITE_COUNT = 256;
 
 TEST(GameRecords, TheBuiltDatafileReadsWithoutFailure)
 {
@@ -26,26 +24,16 @@ TEST(GameRecords, TheBuiltDatafileReadsWithoutFailure)
     DATAFILE *gameData = loadBuiltGameData();
     ASSERT_NE(gameData, nullptr);
 
-    auto *obstacleList = static_cast<Object *>(calloc(1, sizeof(Object)));
-    BITMAP *spriteTable[SPRITE_COUNT]{};
-    Object player{};
-    FrameRect rectList{};
-    readLevel(gameData, SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, obstacleList, spriteTable);
-    for (int kind = 0; kind < OBJECT_STATE_COUNT; ++kind)
-        readObjAnims(static_cast<const unsigned char *>(gameData[SLOT_OBJANIMS].dat), &rectList, &player.anims[kind],
-                     kind, static_cast<BITMAP *>(gameData[SLOT_CHARACTER_SHEET].dat),
-                     static_cast<size_t>(gameData[SLOT_OBJANIMS].size));
+    GameRun run{};
+    run.obstacleList = static_cast<Object *>(calloc(1, sizeof(Object)));
+    readLevel(gameData, SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, run.obstacleList, run.spriteTable);
+    readPlayerAnims(&run.player, gameData);
 
-    EXPECT_NE(obstacleList->next, nullptr);
-    for (const AnimFrame &head : player.anims)
+    EXPECT_NE(run.obstacleList->next, nullptr);
+    for (const AnimFrame &head : run.player.anims)
         EXPECT_NE(head.next, nullptr);
 
-    freeObjectList(obstacleList);
-    free(obstacleList);
-    for (BITMAP *sprite : spriteTable)
-        destroy_bitmap(sprite);
-    for (AnimFrame &head : player.anims)
-        freeAnimChain(&head);
+    releaseLevel(run);
     unload_datafile(gameData);
 }
 

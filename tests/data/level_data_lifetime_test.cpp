@@ -4,8 +4,8 @@
 #include "data/level_reader.h"
 
 #include "data/record_fixture.h"
-#include "play/anim_playback.h"
-#include "play/object_list.h"
+#include "data/slots.h"
+#include "play/game_run.h"
 #include "support/allegro_env.h"
 
 #include <allegro.h>
@@ -15,7 +15,6 @@
 
 namespace {
 
-constexpr int SPRITE_COUNT = 256;
 
 std::string tag14(const std::string &word)
 {
@@ -60,36 +59,37 @@ TEST(LevelDataLifetime, EverythingBuiltFromTheRecordsIsReleased)
     ExactRecord sprites(spriteRecord());
     ExactRecord level(levelRecord());
     ExactRecord anims(animRecord());
-    DATAFILE data[8]{};
-    data[3] = {levelSheet, DAT_BITMAP, 0, nullptr};
-    data[7] = {sprites.bytes.get(), DAT_DATA, static_cast<long>(sprites.size), nullptr};
-    data[4] = {level.bytes.get(), DAT_DATA, static_cast<long>(level.size), nullptr};
+    DATAFILE data[DATA_SLOT_COUNT]{};
+    data[SLOT_LEVEL_SHEET] = {levelSheet, DAT_BITMAP, 0, nullptr};
+    data[SLOT_LEVEL_SPRITES] = {sprites.bytes.get(), DAT_DATA, static_cast<long>(sprites.size), nullptr};
+    data[SLOT_LEVEL] = {level.bytes.get(), DAT_DATA, static_cast<long>(level.size), nullptr};
+    data[SLOT_CHARACTER_SHEET] = {characterSheet, DAT_BITMAP, 0, nullptr};
+    data[SLOT_OBJANIMS] = {anims.bytes.get(), DAT_DATA, static_cast<long>(anims.size), nullptr};
 
-    auto *obstacleList = static_cast<Object *>(calloc(1, sizeof(Object)));
-    BITMAP *spriteTable[SPRITE_COUNT]{};
-    Object player{};
-    FrameRect rectList{};
-    readLevel(data, 3, 7, 4, obstacleList, spriteTable);
-    for (int kind = 0; kind < OBJECT_STATE_COUNT; ++kind)
-        readObjAnims(anims.bytes.get(), &rectList, &player.anims[kind], kind, characterSheet, anims.size);
+    // The level as the game sets it up, with a backdrop and a back buffer to release too.
+    GameRun run{};
+    run.obstacleList = static_cast<Object *>(calloc(1, sizeof(Object)));
+    run.background = create_sub_bitmap(levelSheet, 0, BACKGROUND_TOP_PX, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+    run.backBuffer = create_bitmap_ex(15, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+    readLevel(data, SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, run.obstacleList, run.spriteTable);
+    readPlayerAnims(&run.player, data);
 
     int obstacles = 0;
-    for (Object *o = obstacleList->next; o; o = o->next)
+    for (Object *o = run.obstacleList->next; o; o = o->next)
         ++obstacles;
     EXPECT_EQ(obstacles, 50);
-    EXPECT_EQ(spriteTable[3]->w, 16);
+    EXPECT_EQ(run.spriteTable[3]->w, 16);
     EXPECT_EQ(levelWidth, 1600);
+    for (const AnimFrame &head : run.player.anims)
+        EXPECT_NE(head.next, nullptr);
 
-    // Shutdown order: the list, its sentinel, the sprites, the frames, then the sheets
-    // they are cut from.
-    freeObjectList(obstacleList);
-    free(obstacleList);
-    for (BITMAP *&sprite : spriteTable) {
-        destroy_bitmap(sprite);
-        sprite = nullptr;
-    }
-    for (AnimFrame &head : player.anims)
-        freeAnimChain(&head);
+    // The level's release, then the sheets its pictures are cut from.
+    releaseLevel(run);
+    EXPECT_EQ(run.obstacleList, nullptr);
+    for (BITMAP *sprite : run.spriteTable)
+        EXPECT_EQ(sprite, nullptr);
+    for (const AnimFrame &head : run.player.anims)
+        EXPECT_EQ(head.next, nullptr);
     destroy_bitmap(characterSheet);
     destroy_bitmap(levelSheet);
 }

@@ -5,6 +5,7 @@
 #include "support/allegro_env.h"
 
 #include <allegro.h>
+#include <chrono>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <ostream>
@@ -105,7 +106,7 @@ protected:
     }
     BITMAP *sheet = nullptr;
     Object *sentinel = nullptr;
-    BITMAP *spriteTable[256]{};
+    BITMAP *spriteTable[SPRITE_TABLE_SIZE]{};
 };
 
 TEST_F(LevelReaderTest, ReadsTheSmallestSpriteAndLevelRecords)
@@ -123,7 +124,7 @@ TEST_F(LevelReaderTest, ReadsTheSmallestSpriteAndLevelRecords)
     read(sprites, level);
 
     EXPECT_TRUE(showsSheetArea(spriteTable[5], 16, 32, 8, 4));
-    for (int id = 0; id < 256; ++id) {
+    for (int id = 0; id < SPRITE_TABLE_SIZE; ++id) {
         if (id != 5) {
             EXPECT_EQ(spriteTable[id], nullptr) << id;
         }
@@ -202,6 +203,54 @@ TEST_F(LevelReaderTest, SpritesMayCoverTheWholeSheet)
     read(sprites.text("ENDSPRITES"), RecordBytes(levelHeader()).text("ENDOBST   MISCSTUFF ENDMISC   "));
     EXPECT_TRUE(showsSheetArea(spriteTable[255], 0, 0, SHEET_W, SHEET_H));
     EXPECT_TRUE(showsSheetArea(spriteTable[0], SHEET_W - 1, SHEET_H - 1, 1, 1));
+}
+
+// As create_sub_bitmap does it: a sprite running past the sheet's right or bottom edge is
+// clipped there, and its obstacles take the clipped size.
+TEST_F(LevelReaderTest, SpritesRunningPastTheRightOrBottomEdgeAreClippedThere)
+{
+    RecordBytes sprites = spritesHeader();
+    sprite(sprites, 1, SHEET_W - 3, 0, 4, 4);
+    sprite(sprites, 2, 0, SHEET_H - 3, 4, 4);
+    sprite(sprites, 3, SHEET_W - 1, SHEET_H - 1, 65535, 65535);
+    RecordBytes level = levelHeader();
+    for (unsigned id : {1, 2, 3})
+        obstacle(level, id, 0, 0);
+    read(sprites.text("ENDSPRITES"), level.text("ENDOBST   MISCSTUFF ENDMISC   "));
+    EXPECT_TRUE(showsSheetArea(spriteTable[1], SHEET_W - 3, 0, 3, 4));
+    EXPECT_TRUE(showsSheetArea(spriteTable[2], 0, SHEET_H - 3, 4, 3));
+    EXPECT_TRUE(showsSheetArea(spriteTable[3], SHEET_W - 1, SHEET_H - 1, 1, 1));
+    const std::vector<Object *> made = obstacles();
+    ASSERT_EQ(made.size(), 3u);
+    for (const Object *o : made) {
+        EXPECT_EQ(o->w, o->cur->bitmap->w);
+        EXPECT_EQ(o->h, o->cur->bitmap->h);
+    }
+}
+
+// A level record of 10 MB holds a million obstacles. Appending by a walk from the sentinel
+// each time took 130 s for this many; a reader that keeps its place takes milliseconds,
+// so the bound leaves room for a sanitized build on a loaded machine.
+TEST_F(LevelReaderTest, SetsUpTwoHundredThousandObstaclesInRecordOrderWithinTheBound)
+{
+    constexpr int32_t OBSTACLE_COUNT = 200000;
+    constexpr auto SET_UP_BOUND = std::chrono::seconds(3);
+    RecordBytes level = levelHeader();
+    for (int32_t i = 0; i < OBSTACLE_COUNT; ++i)
+        obstacle(level, 1 + static_cast<unsigned>(i % 2), i, -i);
+    level.text("ENDOBST   ").text("MISCSTUFF ").text("ENDMISC   ");
+    const auto start = std::chrono::steady_clock::now();
+    read(twoSprites(), level);
+    const auto took = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(took, SET_UP_BOUND) << std::chrono::duration_cast<std::chrono::milliseconds>(took).count() << " ms";
+    int32_t i = 0;
+    for (const Object *o = sentinel->next; o; o = o->next, ++i) {
+        if (o->x != i || o->y != -i || o->spriteIndex != 1 + i % 2) {
+            ADD_FAILURE() << "obstacle " << i << " out of order";
+            break;
+        }
+    }
+    EXPECT_EQ(i, OBSTACLE_COUNT);
 }
 
 TEST_F(LevelReaderTest, FailureShutsTheLibraryDownAfterWhatWasReadBefore)
@@ -309,11 +358,12 @@ INSTANTIATE_TEST_SUITE_P(
                          7},
         LevelFailureCase{"LevelWithoutMiscEnd", twoSprites(), RecordBytes(levelWithMisc({1})).cutTo(66), INVALID,
                          7},
-        // Sprites that cannot be cut from the sheet.
-        LevelFailureCase{"SpriteIdOutsideTheTable", spritesWith(256, 0, 0, 4, 4), plainLevel(), INVALID, 8},
-        LevelFailureCase{"SpriteReachesPastTheRightEdge", spritesWith(1, SHEET_W - 3, 0, 4, 4), plainLevel(),
+        // Sprites that have no place in the table, or that Allegro cannot cut from the
+        // sheet: an origin off it, or no size.
+        LevelFailureCase{"SpriteIdOutsideTheTable", spritesWith(SPRITE_TABLE_SIZE, 0, 0, 4, 4), plainLevel(), INVALID, 8},
+        LevelFailureCase{"SpriteStartsJustRightOfTheSheet", spritesWith(1, SHEET_W, 0, 1, 1), plainLevel(),
                          INVALID, 8},
-        LevelFailureCase{"SpriteReachesPastTheBottom", spritesWith(1, 0, SHEET_H - 3, 4, 4), plainLevel(), INVALID,
+        LevelFailureCase{"SpriteStartsJustBelowTheSheet", spritesWith(1, 0, SHEET_H, 1, 1), plainLevel(), INVALID,
                          8},
         LevelFailureCase{"SpriteStartsOffTheSheet", spritesWith(1, 65535, 65535, 1, 1), plainLevel(), INVALID, 8},
         LevelFailureCase{"SpriteWithoutWidth", spritesWith(1, 0, 0, 0, 4), plainLevel(), INVALID, 8},

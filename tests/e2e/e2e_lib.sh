@@ -16,6 +16,8 @@ XVFB_PID=
 # The game's sound goes to a WAV file instead of a sound card.
 export ALSA_CONFIG_PATH="$E2E_DIR/alsa-capture.conf"
 export KRV_AUDIO_WAV="$SCRATCH/audio.wav"
+# The game reads the player's settings from here: none unless a test writes them.
+export XDG_CONFIG_HOME="$SCRATCH/config"
 # Sanitized builds: report leaks (system libraries' own excepted) and errors with their own codes.
 export ASAN_OPTIONS="detect_leaks=1:exitcode=86:fast_unwind_on_malloc=0"
 export LSAN_OPTIONS="suppressions=$E2E_DIR/lsan.supp:print_suppressions=0"
@@ -49,22 +51,32 @@ wait_until() {
     done
 }
 
-# start_display: a 320x240 true-colour X server for this test alone, on a display number
+# The X screen's size (KRV_SCREEN_SIZE, 320x240 unless set) and where a full-screen game
+# shows its picture there: the largest whole multiple of 320x240 that fits, centred.
+SCREEN_SIZE=${KRV_SCREEN_SIZE:-320x240}
+SCREEN_W=${SCREEN_SIZE%x*}
+SCREEN_H=${SCREEN_SIZE#*x}
+FULL_SCALE=$(( SCREEN_W / 320 < SCREEN_H / 240 ? SCREEN_W / 320 : SCREEN_H / 240 ))
+FULL_PICTURE="$(( 320 * FULL_SCALE ))x$(( 240 * FULL_SCALE ))+$(( (SCREEN_W - 320 * FULL_SCALE) / 2 ))+$(( (SCREEN_H - 240 * FULL_SCALE) / 2 ))"
+# The part of the screen that `shot` takes, brought back to 320x240 (one pixel of each block).
+PICTURE_GEOMETRY=$FULL_PICTURE
+
+# start_display: a true-colour X server of SCREEN_SIZE for this test alone, on a display number
 # Xvfb picks itself among the free ones (other suites and people share the machine). It
 # writes the number and a newline to fd 3 once it accepts clients.
 xvfb_alive() { [ -e "/proc/$XVFB_PID" ] && ! grep -q ') Z' "/proc/$XVFB_PID/stat" 2>/dev/null; }
 display_written() { ! xvfb_alive || [ "$(wc -l <"$SCRATCH/display")" -ge 1 ]; }
 start_display() {
     : >"$SCRATCH/display"
-    Xvfb -displayfd 3 -screen 0 320x240x24 -nolisten tcp 3>"$SCRATCH/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp 3>"$SCRATCH/display" >/dev/null 2>&1 &
     XVFB_PID=$!
     wait_until 10 display_written || fail "Xvfb did not start within 10 s"
     xvfb_alive || fail "Xvfb ended before it accepted clients"
     export DISPLAY=":$(head -n 1 "$SCRATCH/display")"
 }
 
-# The executable, krv.dat, the patch set and a configuration that keeps time on the null
-# device. KRV_E2E_LAYOUT=installed lays them out as an installed game (bin/ and
+# The executable, krv.dat (or the file GAME_DATA_SOURCE names), the patch set and a
+# configuration that keeps time on the null device. KRV_E2E_LAYOUT=installed lays them out as an installed game (bin/ and
 # share/korvale/ under a prefix) and runs it from an unrelated folder.
 GAME_DIR="$SCRATCH"
 GAME_EXE=./korvale
@@ -84,7 +96,8 @@ prepare_scratch() {
         [ -e "$KRV_BUILD_DIR/$f" ] || fail "$KRV_BUILD_DIR/$f is missing: build the game and its data first"
     done
     cp "$KRV_BUILD_DIR/korvale" "$exe_dir/"
-    cp "$KRV_BUILD_DIR/krv.dat" "$KRV_BUILD_DIR/patches.dat" "$data_dir/"
+    cp "${GAME_DATA_SOURCE:-$KRV_BUILD_DIR/krv.dat}" "$data_dir/krv.dat"
+    cp "$KRV_BUILD_DIR/patches.dat" "$data_dir/"
     # The null device has no clock: fragments of rate / 100 keep the capture in real time.
     if [ -e "$KRV_BUILD_DIR/allegro.cfg" ]; then
         awk '{ print } /^\[sound\]/ { print "alsa_fragsize = 441"; done = 1 }
@@ -94,10 +107,11 @@ prepare_scratch() {
     fi
 }
 
-# launch_game: starts the game in the scratch folder, standard output and error to files.
+# launch_game [WRAPPER...]: starts the game in the scratch folder, standard output and
+# error to files; WRAPPER, when given, runs the game's command (and may change its streams).
 launch_game() {
     prepare_scratch
-    ( cd "$GAME_DIR" && exec timeout -k 2 "$GAME_TIMEOUT_S" "$GAME_EXE" >"$SCRATCH/out" 2>"$SCRATCH/err" </dev/null ) &
+    ( cd "$GAME_DIR" && exec "$@" timeout -k 2 "$GAME_TIMEOUT_S" "$GAME_EXE" >"$SCRATCH/out" 2>"$SCRATCH/err" </dev/null ) &
     GAME_PID=$!
     GAME_START_MS=$(now_ms)
 }
@@ -122,7 +136,8 @@ hold_key() {
 
 # shot FILE: the whole X screen as a 24-bit BMP.
 shot() {
-    xwd -root -silent | convert xwd:- "bmp3:$1" 2>/dev/null
+    xwd -root -silent | convert xwd:- -crop "$PICTURE_GEOMETRY" +repage \
+        -sample '320x240!' "bmp3:$1" 2>/dev/null
 }
 
 title_shown() {
@@ -151,6 +166,80 @@ start_level() {
     wait_for_title
     hold_key Return
     wait_for_level
+}
+
+# Allegro's full-screen mode leaves its named window unmapped; the windowed mode maps it.
+windowed() { xdotool search --onlyvisible --name '^Korvale X$' >/dev/null 2>&1; }
+full_screen() { ! windowed; }
+
+# switch_mode_until TEST: ALT+ENTER held until TEST holds (at most 5 s). The keys stay down
+# until the mode has changed: on a loaded machine a short tap can fall between two frames.
+# Holding them cannot switch twice, because the new mode starts with key[] cleared and ALT
+# does not repeat.
+switch_mode_until() {
+    xdotool keydown alt+Return
+    wait_until 5 "$1"
+    local switched=$?
+    xdotool keyup alt+Return
+    return $switched
+}
+
+# level_goes_on: a level frame is shown, and its frame counter keeps changing the status strip.
+strip_of() { convert "$1" -crop 320x20+0+220 +repage rgb:- | md5sum; }
+strip_changes() {
+    shot "$SCRATCH/now.bmp" && [ "$(strip_of "$SCRATCH/now.bmp")" != "$before" ]
+}
+level_goes_on() {
+    wait_until 5 level_shown || fail "no level frame in the new mode: $(cat "$SCRATCH/level-check.txt")"
+    before=$(strip_of "$SCRATCH/poll.bmp")
+    wait_until 5 strip_changes || fail "the level stands still after the switch"
+}
+
+# The player's settings file, one line per argument.
+write_settings() {
+    mkdir -p "$XDG_CONFIG_HOME/korvale"
+    printf '%s\n' "$@" >"$XDG_CONFIG_HOME/korvale/korvale.cfg"
+}
+
+# The game's visible window as WxH+X+Y; fails when there is none.
+window_geometry() {
+    local id
+    id=$(xdotool search --onlyvisible --name '^Korvale X$' 2>/dev/null | head -n 1)
+    [ -n "$id" ] || return 1
+    # "Position: X,Y (screen: 0)" and "Geometry: WxH"
+    xdotool getwindowgeometry "$id" | awk '/Position:/ { split($2, p, ",") } /Geometry:/ { g = $2 }
+        END { print g "+" p[1] "+" p[2] }'
+}
+window_size_is() { [ "$(window_geometry | cut -d+ -f1)" == "$1" ]; }
+
+# Keys go to the window under the pointer, and without a window manager nothing gives
+# a window made later the focus.
+focus_window() {
+    xdotool search --onlyvisible --name '^Korvale X$' windowfocus --sync >/dev/null 2>&1
+}
+
+# raw_shot FILE GEOMETRY: that part of the X screen as it is, unscaled.
+raw_shot() {
+    xwd -root -silent | convert xwd:- -crop "$2" +repage "bmp3:$1" 2>/dev/null
+}
+
+# whole_blocks FILE K: every K x K block of the picture is of one colour.
+whole_blocks() {
+    local w h
+    read -r w h < <(identify -format '%w %h' "$1")
+    [ "$(convert "$1" -sample "$(( w / $2 ))x$(( h / $2 ))!" -sample "${w}x${h}!" rgb:- | md5sum)" == \
+      "$(convert "$1" rgb:- | md5sum)" ]
+}
+
+# same_rows A B ROWS: the top ROWS rows of two 320x240 pictures are the same, pixel for pixel.
+same_rows() {
+    [ "$(convert "$1" -crop "320x$3+0+0" +repage rgb:- | md5sum)" == \
+      "$(convert "$2" -crop "320x$3+0+0" +repage rgb:- | md5sum)" ]
+}
+
+# pixel_of FILE X Y: the 8-bit colour there, as "srgb(r,g,b)".
+pixel_of() {
+    convert "$1" -format "%[pixel:p{$2,$3}]" info:
 }
 
 # Sanitizer reports mean a leak or an invalid access, whatever the exit code says.

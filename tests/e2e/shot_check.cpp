@@ -3,6 +3,8 @@
 //   shot_check level <krv.dat> <shot.bmp>  a level frame: backdrop, player, status strip
 // Exit 0 when it matches; otherwise 1 with the reason on standard error.
 #include "data/slots.h"
+#include "play/dimensions.h"
+#include "play/frame_draw.h"
 
 #include <allegro.h>
 #include <cstdio>
@@ -11,10 +13,6 @@
 
 namespace {
 
-constexpr int SCREEN_W_PX = 320;
-constexpr int SCREEN_H_PX = 240;
-constexpr int STRIP_TOP = 220;
-constexpr int BACKGROUND_TOP = 202;
 constexpr int TITLE_BACKDROP = (8 << 10) | (12 << 5) | 28;
 constexpr int WHITE = 0x7FFF;
 constexpr int BLACK = 0;
@@ -45,7 +43,7 @@ BITMAP *loadShot(const char *path)
     set_color_depth(24);
     set_color_conversion(COLORCONV_NONE);
     BITMAP *shot = load_bitmap(path, nullptr);
-    if (shot != nullptr && shot->w == SCREEN_W_PX && shot->h == SCREEN_H_PX)
+    if (shot != nullptr && shot->w == SCREEN_WIDTH_PX && shot->h == SCREEN_HEIGHT_PX)
         return shot;
     fprintf(stderr, "%s: not a 320x240 screenshot\n", path);
     if (shot != nullptr)
@@ -96,17 +94,17 @@ int checkLevel(const char *dataPath, BITMAP *shot)
     BITMAP *characterSheet = static_cast<BITMAP *>(data[SLOT_CHARACTER_SHEET].dat);
 
     int backdrop = 0;
-    for (int y = 0; y < STRIP_TOP; ++y)
-        for (int x = 0; x < SCREEN_W_PX; ++x)
-            backdrop += shotPixel(shot, x, y) == sheetPixel(levelSheet, x, BACKGROUND_TOP + y);
+    for (int y = 0; y < STATUS_STRIP_TOP_ROW; ++y)
+        for (int x = 0; x < SCREEN_WIDTH_PX; ++x)
+            backdrop += shotPixel(shot, x, y) == sheetPixel(levelSheet, x, BACKGROUND_TOP_PX + y);
 
     // The player is what shows colours of the character sheet that nothing of the level uses.
     std::set<int> playerOnly = colours(characterSheet);
     for (int c : colours(levelSheet))
         playerOnly.erase(c);
-    int player = 0, left = SCREEN_W_PX, right = -1;
-    for (int y = 0; y < STRIP_TOP; ++y)
-        for (int x = 0; x < SCREEN_W_PX; ++x)
+    int player = 0, left = SCREEN_WIDTH_PX, right = -1;
+    for (int y = 0; y < STATUS_STRIP_TOP_ROW; ++y)
+        for (int x = 0; x < SCREEN_WIDTH_PX; ++x)
             if (playerOnly.count(shotPixel(shot, x, y))) {
                 ++player;
                 left = x < left ? x : left;
@@ -114,17 +112,17 @@ int checkLevel(const char *dataPath, BITMAP *shot)
             }
 
     int black = 0, text = 0;
-    for (int y = STRIP_TOP; y < SCREEN_H_PX; ++y)
-        for (int x = 0; x < SCREEN_W_PX; ++x) {
+    for (int y = STATUS_STRIP_TOP_ROW; y < SCREEN_HEIGHT_PX; ++y)
+        for (int x = 0; x < SCREEN_WIDTH_PX; ++x) {
             black += shotPixel(shot, x, y) == BLACK;
             text += shotPixel(shot, x, y) == STATUS_TEXT;
         }
     unload_datafile(data);
 
-    const int stripPixels = SCREEN_W_PX * (SCREEN_H_PX - STRIP_TOP);
+    const int stripPixels = SCREEN_WIDTH_PX * (SCREEN_HEIGHT_PX - STATUS_STRIP_TOP_ROW);
     fprintf(stderr, "level: backdrop %d of %d pixels, player %d pixels in columns %d-%d, strip %d black %d text\n",
-            backdrop, SCREEN_W_PX * STRIP_TOP, player, left, right, black, text);
-    if (backdrop * 4 < SCREEN_W_PX * STRIP_TOP)
+            backdrop, SCREEN_WIDTH_PX * STATUS_STRIP_TOP_ROW, player, left, right, black, text);
+    if (backdrop * 4 < SCREEN_WIDTH_PX * STATUS_STRIP_TOP_ROW)
         return fputs("level: the backdrop covers less than a quarter of the view\n", stderr), 1;
     if (player < 20 || left < 96 || right > 224)
         return fputs("level: no player near the middle of the screen\n", stderr), 1;

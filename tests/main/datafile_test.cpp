@@ -2,7 +2,11 @@
 #include "data/slots.h"
 #include "main/game_data.h"
 #include "main/program_exit.h"
+#include "play/dimensions.h"
 #include "support/allegro_env.h"
+#include "support/datafile_bytes.h"
+#include "support/exact_pattern.h"
+#include "support/temp_folder.h"
 
 #include <allegro.h>
 #include <cstdio>
@@ -13,57 +17,6 @@
 #include <vector>
 
 namespace {
-
-// A fresh folder under /tmp, removed with everything in it at the end of the test.
-struct TempFolder {
-    std::string path;
-    TempFolder()
-    {
-        char pattern[] = "/tmp/krv-datafile-XXXXXX";
-        path = mkdtemp(pattern);
-    }
-    ~TempFolder() { EXPECT_EQ(system(("rm -rf '" + path + "'").c_str()), 0); }
-};
-
-void touch(const std::string &path)
-{
-    ASSERT_EQ(system(("mkdir -p \"$(dirname '" + path + "')\" && : > '" + path + "'").c_str()), 0) << path;
-}
-
-// The answer of findGameFile after changing to `cwd`, or "" when it finds nothing.
-std::string found(const std::string &cwd, const std::string &exeFolder)
-{
-    char previous[GAME_PATH_SIZE];
-    EXPECT_NE(getcwd(previous, sizeof previous), nullptr);
-    EXPECT_EQ(chdir(cwd.c_str()), 0);
-    char path[GAME_PATH_SIZE];
-    const int ok = findGameFile(GAME_DATA_FILE_NAME, exeFolder.c_str(), path, sizeof path);
-    EXPECT_EQ(chdir(previous), 0);
-    return ok ? path : "";
-}
-
-TEST(FindGameFile, LooksInTheCurrentFolderThenBesideTheExecutableThenTheInstalledFolder)
-{
-    TempFolder root;
-    const std::string cwd = root.path + "/work";
-    const std::string bin = root.path + "/prefix/bin";
-    const std::string share = root.path + "/prefix/share/korvale";
-    touch(cwd + "/other");
-    touch(bin + "/korvale");
-    EXPECT_EQ(found(cwd, bin), "") << "nowhere yet";
-    touch(share + "/krv.dat");
-    EXPECT_EQ(found(cwd, bin), bin + "/../share/korvale/krv.dat");
-    touch(bin + "/krv.dat");
-    EXPECT_EQ(found(cwd, bin), bin + "/krv.dat");
-    touch(cwd + "/krv.dat");
-    EXPECT_EQ(found(cwd, bin), "./krv.dat");
-}
-
-TEST(FindGameFile, AnswersFalseWhenThePathDoesNotFit)
-{
-    char path[8];
-    EXPECT_EQ(findGameFile("krv.dat", "/usr/local/bin", path, sizeof path), FALSE);
-}
 
 // An in-memory datafile holding the types the game expects, with fitting bitmaps.
 struct FakeDatafile {
@@ -115,12 +68,30 @@ TEST(FindBadSlot, AcceptsTheExpectedTypesWhateverSlots129Hold)
     EXPECT_EQ(data.check(problem), -1);
 }
 
+// Allegro clips what runs past a picture's right or bottom edge: a level sheet on which
+// the backdrop's origin (0, 202) lies and a title picture of any size are fit.
+TEST(FindBadSlot, AcceptsPicturesThatAllegroClips)
+{
+    FakeDatafile data;
+    BITMAP *smallSheet = create_bitmap_ex(15, 1, 203);
+    BITMAP *smallTitle = create_bitmap_ex(15, 1, 1);
+    data.entries[SLOT_LEVEL_SHEET].dat = smallSheet;
+    data.entries[SLOT_TITLE].dat = smallTitle;
+    std::string problem;
+    EXPECT_EQ(data.check(problem), -1) << problem;
+    data.entries[SLOT_LEVEL_SHEET].dat = data.sheet;
+    data.entries[SLOT_TITLE].dat = data.title;
+    destroy_bitmap(smallSheet);
+    destroy_bitmap(smallTitle);
+}
+
 TEST(FindBadSlot, NamesTheFirstSlotOfTheWrongTypeOrSize)
 {
     FakeDatafile data;
-    BITMAP *narrowSplash = create_bitmap_ex(15, 319, 240);
-    BITMAP *shortSheet = create_bitmap_ex(15, 320, 441);
-    BITMAP *shortTitle = create_bitmap_ex(15, 320, 168);
+    BITMAP *narrowSplash = create_bitmap_ex(15, SCREEN_WIDTH_PX - 1, SCREEN_HEIGHT_PX);
+    BITMAP *shortSplash = create_bitmap_ex(15, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX - 1);
+    // The backdrop's origin would lie below the sheet.
+    BITMAP *shortSheet = create_bitmap_ex(15, SCREEN_WIDTH_PX, BACKGROUND_TOP_PX);
     struct Case {
         int slot;
         int type;
@@ -128,12 +99,13 @@ TEST(FindBadSlot, NamesTheFirstSlotOfTheWrongTypeOrSize)
         const char *problem;
     } cases[] = {
         {SLOT_SPLASH, DAT_RLE_SPRITE, nullptr, "slot 0 holds RLE, not BMP"},
+        {SLOT_SPLASH, DAT_ID(0x1B, '[', '2', 0xFF), nullptr, "slot 0 holds \\x1B[2\\xFF, not BMP"},
         {SLOT_SPLASH, DAT_BITMAP, narrowSplash, "slot 0 holds a 319x240 BMP, smaller than 320x240"},
-        {SLOT_LEVEL_SHEET, DAT_BITMAP, shortSheet, "slot 3 holds a 320x441 BMP, smaller than 320x442"},
+        {SLOT_SPLASH, DAT_BITMAP, shortSplash, "slot 0 holds a 320x239 BMP, smaller than 320x240"},
+        {SLOT_LEVEL_SHEET, DAT_BITMAP, shortSheet, "slot 3 holds a 320x202 BMP, smaller than 1x203"},
         {SLOT_LEVEL, DAT_MIDI, nullptr, "slot 4 holds MIDI, not DATA"},
         {SLOT_LEVEL_PALETTE, DAT_DATA, nullptr, "slot 6 holds DATA, not PAL"},
         {SLOT_JINGLE, DAT_MIDI, nullptr, "slot 12 holds MIDI, not SAMP"},
-        {SLOT_TITLE, DAT_BITMAP, shortTitle, "slot 13 holds a 320x168 BMP, smaller than 320x169"},
         {SLOT_PROMPT_FONT, DAT_BITMAP, data.splash, "slot 15 holds BMP, not FONT"},
     };
     for (const Case &c : cases) {
@@ -146,8 +118,8 @@ TEST(FindBadSlot, NamesTheFirstSlotOfTheWrongTypeOrSize)
         data.entries[c.slot] = kept;
     }
     destroy_bitmap(narrowSplash);
+    destroy_bitmap(shortSplash);
     destroy_bitmap(shortSheet);
-    destroy_bitmap(shortTitle);
 }
 
 TEST(FindBadSlot, NamesTheFirstMissingSlotOfAShortFile)
@@ -157,18 +129,6 @@ TEST(FindBadSlot, NamesTheFirstMissingSlotOfAShortFile)
     std::string problem;
     EXPECT_EQ(data.check(problem), SLOT_TITLE);
     EXPECT_EQ(problem, "slot 13 is missing (the file holds 13 objects)");
-}
-
-// Regex of the exact text, for death tests that match standard error.
-std::string exactly(const std::string &text)
-{
-    std::string pattern = "^";
-    for (char c : text) {
-        if (std::string("\\^$.|?*+()[]{}").find(c) != std::string::npos)
-            pattern += '\\';
-        pattern += c;
-    }
-    return pattern + "$";
 }
 
 // Makes a datafile with Allegro's `dat` tool from the given bitmaps, one object each.
@@ -201,6 +161,16 @@ TEST(LoadGameData, EndsWith21NamingTheFileWhenItIsNotADatafile)
                 exactly("Cannot read " + folder.path + ": it is not a readable Allegro datafile\n"));
 }
 
+TEST(LoadGameData, EndsWith21NamingTheSlotOfADamagedDatafileBeforeLoadingIt)
+{
+    useAllegroWithoutScreen();
+    TempFolder folder;
+    const std::string path = folder.path + "/krv.dat";
+    writeBytes(datafile({object("MIDI", midiPayload(0, shortTuneEvents()))}), path);
+    EXPECT_EXIT(loadGameData(path.c_str()), testing::ExitedWithCode(EXIT_NO_GAME_DATA),
+                exactly("Cannot load " + path + ": slot 0 (MIDI): a tune of 0 beat divisions\n"));
+}
+
 TEST(LoadGameData, EndsWith22NamingTheSlotOfARealDatafileThatDoesNotFit)
 {
     TempFolder folder;
@@ -211,13 +181,6 @@ TEST(LoadGameData, EndsWith22NamingTheSlotOfARealDatafileThatDoesNotFit)
     makeDatafile(folder.path, {{320, 240}, {1, 1}, {1, 1}, {320, 442}, {1, 1}});
     EXPECT_EXIT(loadGameData(path.c_str()), testing::ExitedWithCode(EXIT_BAD_GAME_DATA),
                 exactly(path + " is not the game's data: slot 4 holds BMP, not DATA\n"));
-}
-
-TEST(EndWithoutGameData, EndsWith21NamingThePlacesSearched)
-{
-    EXPECT_EXIT(endWithoutGameData("/nowhere/bin"), testing::ExitedWithCode(EXIT_NO_GAME_DATA),
-                exactly("Cannot find krv.dat in the current folder, in /nowhere/bin or in "
-                        "/nowhere/bin/../share/korvale\n"));
 }
 
 } // namespace

@@ -11,7 +11,6 @@
 namespace {
 
 constexpr int FLOOR_Y = 300;
-constexpr int STATUS_TOP_ROW = 220;
 
 struct Level : PlayHarness {
     Level(int w, int h, int startX) : PlayHarness(w, h)
@@ -97,6 +96,26 @@ INSTANTIATE_TEST_SUITE_P(BothWays, CameraLead,
                              return std::string(param.param.keys.right ? "Right" : "Left") + "Held" +
                                     std::to_string(param.param.heldFrames);
                          });
+
+// One frame's change of a full lead at a given speed, the player in mid-air so that
+// nothing else moves it: the shrink rules keep a lead at 157 in its own direction and
+// at 158 and 159 against it, but not at 157 against it.
+TEST(CameraLead, SpeedsNearFullKeepOrShrinkTheLeadByDirection)
+{
+    struct Case { int lag; int vx; int lagAfter; };
+    const Case cases[] = {
+        {-140, 157, -140}, {-140, 156, -136}, {-140, -157, -136}, {-140, -158, -140}, {-140, -159, -140},
+        {140, -157, 140},  {140, -156, 136},  {140, 157, 136},    {140, 158, 140},    {140, 159, 140},
+    };
+    for (const Case c : cases) {
+        PlayHarness level(20000, 1536);
+        level.player().x = 5000;
+        level.player().vx = c.vx;
+        cameraLag = c.lag;
+        drawFrame(level.run, FALSE);
+        EXPECT_EQ(cameraLag, c.lagAfter) << "lead " << c.lag << ", speed " << c.vx;
+    }
+}
 
 TEST(CameraLead, StoppingLeftOfTheScreenMiddleDropsTheLeadAtOnce)
 {
@@ -196,14 +215,14 @@ TEST(ComposedFrame, BackdropObstaclePlayerAndStatusStrip)
     EXPECT_EQ(pixelAt(frame, 144, playerTop - 1), BACKDROP_COLOUR);
     // The status strip covers the block's lower rows; its text is the raw pixel 255.
     int textPixels = 0;
-    for (int y = STATUS_TOP_ROW; y < 240; ++y)
+    for (int y = STATUS_STRIP_TOP_ROW; y < SCREEN_HEIGHT_PX; ++y)
         for (int x = 0; x < 320; ++x) {
             const int p = pixelAt(frame, x, y);
             ASSERT_TRUE(p == 0 || p == 255) << x << "," << y;
             textPixels += p == 255;
         }
     EXPECT_GT(textPixels, 50);
-    EXPECT_EQ(pixelAt(frame, 200, STATUS_TOP_ROW - 1), OBSTACLE_COLOUR);
+    EXPECT_EQ(pixelAt(frame, 200, STATUS_STRIP_TOP_ROW - 1), OBSTACLE_COLOUR);
 }
 
 TEST(DrawObstacles, LimitsTheCameraBeforeDrawing)

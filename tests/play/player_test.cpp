@@ -18,7 +18,7 @@ constexpr int STANDING_Y = FLOOR_Y - PLAYER_HEIGHT_PX;
 
 // A level with one long floor; the player falls onto it and stands still.
 struct FloorLevel : PlayHarness {
-    explicit FloorLevel(int startX = PLAYER_START_X) : PlayHarness(LEVEL_W, LEVEL_H)
+    explicit FloorLevel(int startX = PLAYER_START_X_PX) : PlayHarness(LEVEL_W, LEVEL_H)
     {
         addBlock(0, FLOOR_Y, LEVEL_W, 100);
         player().x = startX;
@@ -87,7 +87,7 @@ TEST(PlayerRun, BothKeysHeldCancelAndFaceLeft)
     FloorLevel level;
     const FrameRecord r = level.runFrames(10, FrameKeys{true, true, false}).back();
     EXPECT_EQ(r.vx, 0);
-    EXPECT_EQ(r.x, PLAYER_START_X);
+    EXPECT_EQ(r.x, PLAYER_START_X_PX);
     EXPECT_EQ(r.facingLeft, 1);
 }
 

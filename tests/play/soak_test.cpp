@@ -159,10 +159,10 @@ TEST(Soak, AMillionFrameFallStaysDefined)
     EXPECT_EQ(heapInUse(), heapBefore);
     EXPECT_EQ(level.player().y, PLAY_COORD_LIMIT_PX);
     EXPECT_EQ(level.player().vy, 4 * SOAK_FRAMES);
-    EXPECT_EQ(level.player().x, PLAYER_START_X);
+    EXPECT_EQ(level.player().x, PLAYER_START_X_PX);
     char expected[64];
-    std::snprintf(expected, sizeof expected, "N   Frame %d   0 %d %d", SOAK_FRAMES / DRAWN_EVERY, PLAYER_START_X,
-                  PLAYER_START_X);
+    std::snprintf(expected, sizeof expected, "N   Frame %d   0 %d %d", SOAK_FRAMES / DRAWN_EVERY, PLAYER_START_X_PX,
+                  PLAYER_START_X_PX);
     EXPECT_EQ(std::string(statusText), expected);
 }
 

@@ -4,6 +4,7 @@
 #include "play/collision.h"
 #include "play/frame_draw.h"
 #include "play/object_list.h"
+#include "play/pad_state.h"
 #include "play/player.h"
 #include "data/anim_reader.h"
 #include "data/level_reader.h"
@@ -18,8 +19,6 @@ const int OBSTACLE_COLOUR = 0x03E0;   // green
 const int PLAYER_COLOURS[OBJECT_STATE_COUNT] = {0x7FE0, 0x03FF, 0x7C00};  // yellow, cyan, red
 
 namespace {
-
-constexpr int BACKDROP_SHEET_ROW = 202;   // the backdrop's top row on the level sheet
 
 // The harness's stand-in for the screen copy and the retrace: count the frame, keep it.
 PlayHarness *current = nullptr;
@@ -67,6 +66,7 @@ PlayHarness::PlayHarness(int levelW, int levelH)
     levelHeight = levelH;
     snapMargin = 0;
     jumpActive = 0;
+    padState = {};
     cameraLag = 0;
     frameNumber = 0;
     setKeys(NO_KEYS);
@@ -77,7 +77,6 @@ PlayHarness::PlayHarness(int levelW, int levelH)
     run.statusFont = font;
     run.fullScreen = TRUE;
     run.showFrame = keepFrame;
-    pictures = {run.background, run.backBuffer};
 
     Object &p = run.player;
     for (int s = 0; s < OBJECT_STATE_COUNT; ++s) {
@@ -86,23 +85,12 @@ PlayHarness::PlayHarness(int levelW, int levelH)
         buildStillChain(&p.anims[s], frame,
                         makeFilledPicture(PLAYER_WIDTH_PX, PLAYER_HEIGHT_PX, PLAYER_COLOURS[s]));
     }
-    p.cur = &p.anims[STOPPED];
-    p.state = STOPPED;
-    p.x = PLAYER_START_X;
-    p.y = 0;
-    p.w = PLAYER_WIDTH_PX;
-    p.h = PLAYER_HEIGHT_PX;
+    placePlayerAtStart(&p);
 }
 
 PlayHarness::~PlayHarness()
 {
-    freeObjectList(run.obstacleList);
-    std::free(run.obstacleList);
-    for (BITMAP *sprite : run.spriteTable)
-        if (sprite)
-            destroy_bitmap(sprite);
-    for (AnimFrame &head : run.player.anims)
-        freeAnimChain(&head);
+    releaseLevel(run);
     for (BITMAP *b : pictures)
         destroy_bitmap(b);
     setKeys(NO_KEYS);
@@ -139,20 +127,16 @@ Object *PlayHarness::addShape(int x, int y, int w, int h, int (*surface)(int col
 void PlayHarness::useGameData(DATAFILE *gameData)
 {
     auto *sheet = static_cast<BITMAP *>(gameData[SLOT_LEVEL_SHEET].dat);
-    run.background = keep(create_sub_bitmap(sheet, 0, BACKDROP_SHEET_ROW, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX));
+    destroy_bitmap(run.background);
+    run.background = create_sub_bitmap(sheet, 0, BACKGROUND_TOP_PX, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
     run.statusFont = static_cast<FONT *>(gameData[SLOT_STATUS_FONT].dat);
     readLevel(gameData, SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, run.obstacleList, run.spriteTable);
     Object &p = run.player;
-    FrameRect rectList{};
     animFrames.clear();
-    for (int kind = 0; kind < OBJECT_STATE_COUNT; ++kind) {
-        freeAnimChain(&p.anims[kind]);
-        p.anims[kind] = AnimFrame{};
-        readObjAnims(static_cast<const unsigned char *>(gameData[SLOT_OBJANIMS].dat), &rectList, &p.anims[kind], kind,
-                     static_cast<BITMAP *>(gameData[SLOT_CHARACTER_SHEET].dat),
-                     static_cast<size_t>(gameData[SLOT_OBJANIMS].size));
-    }
-    p.cur = &p.anims[STOPPED];
+    for (AnimFrame &head : p.anims)
+        freeAnimChain(&head);
+    readPlayerAnims(&p, gameData);
+    placePlayerAtStart(&p);
 }
 
 FrameRecord PlayHarness::frame(FrameKeys keys)

@@ -2,6 +2,7 @@
 // Frame-by-frame play without a screen: each frame sets the keys, runs updatePlayer and
 // drawFrame on a memory back buffer, and keeps the frame instead of showing it.
 #include "play/game_run.h"
+#include "play/player.h"
 
 #include <allegro.h>
 #include <string>
@@ -33,14 +34,14 @@ struct FrameRecord {
 extern const int BACKDROP_COLOUR;
 extern const int OBSTACLE_COLOUR;
 extern const int PLAYER_COLOURS[OBJECT_STATE_COUNT];
-constexpr int PLAYER_START_X = 144;
-constexpr int PLAYER_WIDTH_PX = 32;
-constexpr int PLAYER_HEIGHT_PX = 42;
+// The harness's player frames are the size of the start box.
+constexpr int PLAYER_WIDTH_PX = PLAYER_START_W_PX;
+constexpr int PLAYER_HEIGHT_PX = PLAYER_START_H_PX;
 
 // One game run with its own level; every play global starts afresh.
 struct PlayHarness {
     GameRun run{};
-    std::vector<BITMAP *> pictures;      // released by the harness
+    std::vector<BITMAP *> pictures;      // obstacle pictures released by the harness
     std::vector<AnimFrame *> animFrames; // the player's frame in each state, owned by its chain
     int framesShown = 0;
 

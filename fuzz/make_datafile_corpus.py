@@ -1,0 +1,173 @@
+#!/usr/bin/env python3
+"""Writes the datafile check's fuzz seeds to fuzz/corpus/datafile_check/: small datafiles
+of every object type Allegro's loader knows, packed copies of some of them made with
+Allegro's `dat` tool, and each object of the built krv.dat in a datafile of its own.
+
+    python3 fuzz/make_datafile_corpus.py build/krv.dat
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+OUT = os.path.join(HERE, "corpus", "datafile_check")
+# Objects of the shipped file above this size are stored packed, to keep seeds small.
+PACK_ABOVE_BYTES = 16384
+
+
+def be16(v):
+    return struct.pack(">H", v & 0xFFFF)
+
+
+def be32(v):
+    return struct.pack(">I", v & 0xFFFFFFFF)
+
+
+def le16(v):
+    return struct.pack("<H", v & 0xFFFF)
+
+
+def le32(v):
+    return struct.pack("<I", v & 0xFFFFFFFF)
+
+
+def prop(kind, text):
+    return b"prop" + kind + be32(len(text)) + text
+
+
+def obj(kind, payload, name=None):
+    head = prop(b"NAME", name) if name else b""
+    return head + kind + be32(len(payload)) + be32(len(payload)) + payload
+
+
+def datafile(objects):
+    """A plain datafile; each of `objects` is one object, with any properties before it."""
+    return b"slh." + b"ALL." + be32(len(objects)) + b"".join(objects)
+
+
+def nested(objects):
+    return be32(len(objects)) + b"".join(objects)
+
+
+def bitmap(depth, w, h, fill=0x11):
+    per_pixel = {8: 1, 15: 2, 16: 2, 24: 3, 32: 3, -32: 4}[depth]
+    return be16(depth) + be16(w) + be16(h) + bytes([fill]) * (w * h * per_pixel)
+
+
+def mono_font(first, last, w, h):
+    glyphs = b"".join(be16(w) + be16(h) + b"\x5a" * (((w + 7) // 8) * h) for _ in range(first, last + 1))
+    return be16(0) + be16(1) + b"\x01" + be32(first) + be32(last) + glyphs
+
+
+def colour_font(depth, first, last):
+    glyphs = b"".join(bitmap(8 if depth == 0 else depth, 3, 4)[2:] for _ in range(first, last + 1))
+    return be16(0) + be16(1) + bytes([depth]) + be32(first) + be32(last) + glyphs
+
+
+def sample(bits, length):
+    frame = (2 if bits < 0 else 1) * (2 if abs(bits) == 16 else 1)
+    return be16(bits) + be16(22050) + be32(length) + b"\x80" * (length * frame)
+
+
+def midi(divisions, *tracks):
+    body = b"".join(be32(len(t)) + t for t in tracks)
+    return be16(divisions) + body + be32(0) * (32 - len(tracks))
+
+
+TUNE = bytes([0x00, 0xC0, 0x05, 0x00, 0x90, 0x3C, 0x64, 0x60, 0x80, 0x3C, 0x00,
+              0x00, 0xB0, 0x07, 0x64, 0x00, 0xFF, 0x51, 0x03, 0x07, 0xA1, 0x20,
+              0x10, 0x99, 0x24, 0x50, 0x10, 0x24, 0x00, 0x00, 0xE0, 0x00, 0x40,
+              0x00, 0xF0, 0x02, 0x7E, 0xF7, 0x00, 0xFF, 0x2F, 0x00])
+
+
+def rle8():
+    line = bytes([0xFF, 0x03, 7, 7, 7, 0x00])
+    return be16(8) + be16(4) + be16(2) + be32(12) + line + line
+
+
+def rle16(depth):
+    line = le16(0xFFFF) + le16(3) + le16(0x1234) * 3 + le16(0xF81F)
+    return be16(depth) + be16(4) + be16(2) + be32(24) + line + line
+
+
+def rle32():
+    line = le32(-1) + le32(3) + b"\x40" * 9 + le32(0xFF00FF)
+    return be16(32) + be16(4) + be16(2) + be32(48) + line + line
+
+
+def palette(component):
+    return bytes([component, component, component, 0]) * 256
+
+
+def crafted():
+    return {
+        "bitmaps": datafile([obj(b"BMP ", bitmap(d, 3, 2)) for d in (8, 15, 16, 24, 32, -32)]),
+        "compiled": datafile([obj(b"CMP ", bitmap(15, 5, 5)), obj(b"XCMP", bitmap(8, 2, 2))]),
+        "rle": datafile([obj(b"RLE ", rle8()), obj(b"RLE ", rle16(15)), obj(b"RLE ", rle16(16)),
+                         obj(b"RLE ", rle32())]),
+        "fonts": datafile([obj(b"FONT", mono_font(32, 126, 6, 9)), obj(b"FONT", colour_font(0, 32, 40)),
+                           obj(b"FONT", colour_font(15, 65, 70))]),
+        "old_fonts": datafile([obj(b"FONT", be16(8) + b"\x01" * (224 * 8)),
+                               obj(b"FONT", be16(0xFFFF) + bitmap(8, 4, 6)[2:] * 3)]),
+        "samples": datafile([obj(b"SAMP", sample(8, 100)), obj(b"SAMP", sample(16, 100)),
+                             obj(b"SAMP", sample(-8, 50))]),
+        "tune": datafile([obj(b"MIDI", midi(96, TUNE, TUNE[:11] + bytes([0x00, 0xFF, 0x2F, 0x00])))]),
+        "palette_and_data": datafile([obj(b"PAL ", palette(63), b"PAL"),
+                                      prop(b"ORIG", b"x.txt") + obj(b"DATA", b"KRV-\0\0\0LVLSPRITES", b"X"),
+                                      obj(b"info", b"")]),
+        "nested": datafile([obj(b"FILE", nested([obj(b"FILE", nested([obj(b"BMP ", bitmap(15, 2, 2))])),
+                                                 obj(b"SAMP", sample(8, 4))]))]),
+        "empty": datafile([]),
+    }
+
+
+def split_shipped(path):
+    """Each object of a plain datafile with its properties, as (name, bytes)."""
+    data = open(path, "rb").read()
+    assert data[:8] == b"slh.ALL.", "the shipped krv.dat is expected plain"
+    count = struct.unpack(">I", data[8:12])[0]
+    pos, objects = 12, []
+    for index in range(count):
+        start = pos
+        while data[pos:pos + 4] == b"prop":
+            size = struct.unpack(">I", data[pos + 8:pos + 12])[0]
+            pos += 12 + size
+        kind = data[pos:pos + 4].decode("ascii").strip().lower()
+        size = struct.unpack(">I", data[pos + 4:pos + 8])[0]
+        pos += 12 + size
+        objects.append(("shipped_%02d_%s" % (index, kind), data[start:pos]))
+    return objects
+
+
+def pack(folder, name, data, option):
+    """The datafile packed by `dat` with -c1 (each object) or -c2 (the whole file)."""
+    path = os.path.join(folder, name + ".dat")
+    with open(path, "wb") as f:
+        f.write(data)
+    subprocess.run(["dat", option, "-n0", path], check=True, stdout=subprocess.DEVNULL)
+    return open(path, "rb").read()
+
+
+def main():
+    if os.path.isdir(OUT):
+        shutil.rmtree(OUT)
+    os.makedirs(OUT)
+    seeds = crafted()
+    with tempfile.TemporaryDirectory() as folder:
+        for name in ("fonts", "tune", "nested"):
+            seeds[name + "_packed_objects"] = pack(folder, name, seeds[name], "-c1")
+        seeds["bitmaps_packed_file"] = pack(folder, "bitmaps", seeds["bitmaps"], "-c2")
+        if len(sys.argv) > 1:
+            for name, data in split_shipped(sys.argv[1]):
+                one = b"slh.ALL." + be32(1) + data
+                seeds[name] = pack(folder, name, one, "-c1") if len(one) > PACK_ABOVE_BYTES else one
+    for name, data in sorted(seeds.items()):
+        with open(os.path.join(OUT, name), "wb") as f:
+            f.write(data)
+
+
+if __name__ == "__main__":
+    main()

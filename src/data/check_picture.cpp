@@ -1,0 +1,181 @@
+// Bitmaps, compiled sprites, RLE sprites and palettes, as Allegro 4.4's read_bitmap,
+// read_rle_sprite and set_palette use them.
+#include "data/object_check.h"
+
+#include <allegro.h>
+
+namespace {
+
+constexpr int RGBA_DEPTH = -32;
+// An RLE sprite's runs are 16-bit counts in memory, and at 15 bits MASK_COLOR_15 also
+// ends a line: sides below that value keep every count from reading as a line end.
+constexpr int MAX_RLE_SIDE_PX = 16384;
+constexpr int MAX_PALETTE_COMPONENT = 63;
+constexpr size_t PALETTE_ENTRY_BYTES = 4;  // red, green, blue, padding
+
+// Where the stored runs of an RLE sprite are and what the loader makes of them.
+struct RleRead {
+    int widthPx;
+    int heightPx;
+    int pixelBytes;          // bytes of one stored pixel inside a solid run
+    uint64_t writtenBytes;   // what the loader writes into its block
+};
+
+// One line of run counts as the loader reads them: each count either skips pixels
+// (negative) or is followed by that many pixels, until the line end marker.
+// `countBytes` is 2 or 4; the same size is written back for each count.
+bool checkRleLine(RecordCursor &in, int countBytes, RleRead &rle, Problem &why)
+{
+    const int32_t lineEnd = countBytes == 2 ? MASK_COLOR_16 : MASK_COLOR_32;
+    int64_t linePx = 0;
+    for (;;) {
+        int32_t count;
+        int word;
+        if (countBytes == 2) {
+            if (!takeLittleWord(in, word))
+                return refuse(why, "its RLE data ends inside a line");
+            count = word == lineEnd ? lineEnd : static_cast<int16_t>(word);
+        } else if (!takeLittleLong(in, count)) {
+            return refuse(why, "its RLE data ends inside a line");
+        }
+        rle.writtenBytes += static_cast<uint64_t>(countBytes);
+        if (count == lineEnd)
+            return true;
+        const int64_t runPx = count < 0 ? -int64_t{count} : int64_t{count};
+        linePx += runPx;
+        if (linePx > rle.widthPx)
+            return refuse(why, "an RLE line runs past the sprite's width of %d", rle.widthPx);
+        if (count > 0) {
+            if (!skipBytes(in, static_cast<uint64_t>(runPx) * static_cast<uint64_t>(rle.pixelBytes)))
+                return refuse(why, "its RLE data ends inside a run of pixels");
+            rle.writtenBytes += static_cast<uint64_t>(runPx) * static_cast<uint64_t>(countBytes);
+        }
+    }
+}
+
+// 8-bit runs are stored as the loader keeps them: signed byte counts, 0 ending a line.
+bool checkRle8Lines(RecordCursor &in, const RleRead &rle, Problem &why)
+{
+    for (int y = 0; y < rle.heightPx; ++y) {
+        int linePx = 0;
+        for (;;) {
+            int byte;
+            if (!takeByte(in, byte))
+                return refuse(why, "its RLE data ends inside line %d", y);
+            const int count = static_cast<signed char>(byte);
+            if (count == MASK_COLOR_8)
+                break;
+            linePx += count < 0 ? -count : count;
+            if (linePx > rle.widthPx)
+                return refuse(why, "an RLE line runs past the sprite's width of %d", rle.widthPx);
+            if (count > 0 && !skipBytes(in, static_cast<uint64_t>(count)))
+                return refuse(why, "its RLE data ends inside a run of pixels");
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+int storedPixelBytes(int depth)
+{
+    switch (depth) {
+    case 8:
+        return 1;
+    case 15:
+    case 16:
+        return 2;
+    case 24:
+    case 32:
+        return 3;  // red, green, blue
+    case RGBA_DEPTH:
+        return 4;
+    default:
+        return 0;
+    }
+}
+
+uint64_t bitmapLoadBytes(int widthPx, int heightPx)
+{
+    // The bitmap as read and its copy at the screen depth, each with a row pointer per row.
+    constexpr uint64_t MAX_PIXEL_BYTES = 4;
+    constexpr uint64_t ROW_POINTER_BYTES = 8;
+    const uint64_t one = static_cast<uint64_t>(widthPx) * static_cast<uint64_t>(heightPx) * MAX_PIXEL_BYTES +
+                         (static_cast<uint64_t>(heightPx) + 2) * ROW_POINTER_BYTES + BLOCK_OVERHEAD_BYTES;
+    return 2 * one;
+}
+
+bool checkBitmapBody(RecordCursor &in, int depth, int minSidePx, LoadBudget &budget, Problem &why)
+{
+    const int pixelBytes = storedPixelBytes(depth);
+    if (pixelBytes == 0)
+        return refuse(why, "a bitmap of colour depth %d, which this loader cannot make", depth);
+    int widthPx, heightPx;
+    if (!takeBigWord(in, widthPx) || !takeBigWord(in, heightPx))
+        return refuse(why, "it ends before the bitmap's size");
+    if (widthPx < minSidePx || heightPx < minSidePx)
+        return refuse(why, "an empty %dx%d bitmap", widthPx, heightPx);
+    const uint64_t pixels = static_cast<uint64_t>(widthPx) * static_cast<uint64_t>(heightPx);
+    if (!skipBytes(in, pixels * static_cast<uint64_t>(pixelBytes)))
+        return refuse(why, "it ends inside the pixels of a %dx%d bitmap", widthPx, heightPx);
+    return charge(budget, bitmapLoadBytes(widthPx, heightPx), why);
+}
+
+bool checkBitmapObject(RecordCursor &in, LoadBudget &budget, Problem &why)
+{
+    int depth;
+    if (!takeBigWord(in, depth))
+        return refuse(why, "it ends before the bitmap's colour depth");
+    return checkBitmapBody(in, static_cast<int16_t>(depth), 1, budget, why);
+}
+
+bool checkRleSprite(RecordCursor &in, LoadBudget &budget, Problem &why)
+{
+    int depth;
+    RleRead rle{};
+    int32_t size;
+    if (!takeBigWord(in, depth) || !takeBigWord(in, rle.widthPx) || !takeBigWord(in, rle.heightPx) ||
+        !takeBigLong(in, size))
+        return refuse(why, "it ends before the RLE sprite's header");
+    depth = static_cast<int16_t>(depth);
+    rle.pixelBytes = storedPixelBytes(depth);
+    if (rle.pixelBytes == 0)
+        return refuse(why, "an RLE sprite of colour depth %d, which this loader cannot make", depth);
+    if (rle.widthPx < 1 || rle.heightPx < 1 || rle.widthPx > MAX_RLE_SIDE_PX || rle.heightPx > MAX_RLE_SIDE_PX)
+        return refuse(why, "an RLE sprite of %dx%d, outside 1x1 to %dx%d", rle.widthPx, rle.heightPx,
+                      MAX_RLE_SIDE_PX, MAX_RLE_SIDE_PX);
+    if (size < 0)
+        return refuse(why, "an RLE sprite of %d bytes", size);
+    // The block as read, then, converting, two bitmaps and the sprite made anew from them.
+    const uint64_t loadBytes = static_cast<uint64_t>(size) + BLOCK_OVERHEAD_BYTES +
+                               2 * bitmapLoadBytes(rle.widthPx, rle.heightPx);
+    if (!charge(budget, loadBytes, why))
+        return false;
+    if (depth == 8) {
+        RecordCursor runs{in.bytes + in.pos, 0, 0};
+        if (!skipBytes(in, static_cast<uint64_t>(size)))
+            return refuse(why, "it ends inside the RLE sprite's %d bytes", size);
+        runs.size = static_cast<size_t>(size);
+        return checkRle8Lines(runs, rle, why);
+    }
+    const int countBytes = depth == 15 || depth == 16 ? 2 : 4;
+    for (int y = 0; y < rle.heightPx; ++y)
+        if (!checkRleLine(in, countBytes, rle, why))
+            return false;
+    if (rle.writtenBytes > static_cast<uint64_t>(size))
+        return refuse(why, "its RLE lines take %llu bytes, more than the %d bytes it declares",
+                      static_cast<unsigned long long>(rle.writtenBytes), size);
+    return true;
+}
+
+bool checkPalette(RecordCursor &in, Problem &why)
+{
+    if (in.size < PAL_SIZE * PALETTE_ENTRY_BYTES)
+        return refuse(why, "a palette of %zu bytes, not %zu", in.size, PAL_SIZE * PALETTE_ENTRY_BYTES);
+    for (size_t entry = 0; entry < PAL_SIZE; ++entry)
+        for (size_t component = 0; component < 3; ++component)
+            if (in.bytes[entry * PALETTE_ENTRY_BYTES + component] > MAX_PALETTE_COMPONENT)
+                return refuse(why, "palette entry %zu holds %d, above %d", entry,
+                              in.bytes[entry * PALETTE_ENTRY_BYTES + component], MAX_PALETTE_COMPONENT);
+    return true;
+}

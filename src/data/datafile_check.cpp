@@ -1,0 +1,271 @@
+#include "data/datafile_check.h"
+
+#include "data/object_check.h"
+#include "data/packed_stream.h"
+#include "data/printable_text.h"
+
+#include <allegro.h>
+#include <allegro/internal/aintern.h>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+// What the checks read, nested chunks counted again inside their parents: bounds the
+// time loading can take.
+constexpr uint64_t MAX_DATAFILE_BYTES = uint64_t{64} << 20;
+constexpr int32_t MAX_OBJECTS = 65536;
+// Each property the loader adds walks the object's whole list again.
+constexpr int MAX_PROPERTIES = 256;
+// Nested datafiles are read by recursion.
+constexpr int MAX_NESTING = 4;
+constexpr size_t SLOT_NAME_SIZE = 64;
+constexpr size_t LONG_BYTES = 4;
+constexpr size_t READ_STEP_BYTES = 65536;
+
+struct Walk {
+    LoadBudget budget;
+    uint64_t readBytes;
+    char slot[SLOT_NAME_SIZE];  // empty for the header
+    int32_t type;               // of the object being checked; 0 for none
+    Problem why;
+};
+
+bool countRead(Walk &walk, uint64_t bytes)
+{
+    if (bytes > MAX_DATAFILE_BYTES - walk.readBytes)
+        return refuse(walk.why, "the file holds more than %llu MB",
+                      static_cast<unsigned long long>(MAX_DATAFILE_BYTES >> 20));
+    walk.readBytes += bytes;
+    return true;
+}
+
+bool checkPayload(int32_t type, RecordCursor &in, LoadBudget &budget, Problem &why)
+{
+    switch (type) {
+    case DAT_BITMAP:
+    case DAT_C_SPRITE:
+    case DAT_XC_SPRITE:
+        return checkBitmapObject(in, budget, why);
+    case DAT_RLE_SPRITE:
+        return checkRleSprite(in, budget, why);
+    case DAT_FONT:
+        return checkFont(in, budget, why);
+    case DAT_SAMPLE:
+        return checkSample(in, budget, why);
+    case DAT_MIDI:
+        return checkMidi(in, budget, why);
+    case DAT_PALETTE:
+        // Loaded as raw bytes, which set_palette then reads as 256 entries.
+        return checkPalette(in, why) && charge(budget, in.size + BLOCK_OVERHEAD_BYTES, why);
+    default:
+        // Loaded as raw bytes.
+        return charge(budget, in.size + BLOCK_OVERHEAD_BYTES, why);
+    }
+}
+
+// A property before an object: its type, size and text.
+bool checkProperty(Walk &walk, RecordCursor &in, int number)
+{
+    int32_t type, size;
+    if (!takeBigLong(in, type) || !takeBigLong(in, size))
+        return refuse(walk.why, "the file ends inside a property");
+    if (number > MAX_PROPERTIES)
+        return refuse(walk.why, "more than %d properties", MAX_PROPERTIES);
+    // The property list ends at that type: what follows it would be lost, and overwritten.
+    if (type == DAT_END)
+        return refuse(walk.why, "a property of the type that marks the end of the list");
+    if (size < 0)
+        return refuse(walk.why, "a property of %d bytes", size);
+    if (!countRead(walk, LONG_BYTES * 3 + static_cast<uint64_t>(size)))
+        return false;
+    const uint64_t listBytes = sizeof(DATAFILE_PROPERTY) * (static_cast<uint64_t>(number) + 1);
+    if (!charge(walk.budget, static_cast<uint64_t>(size) + 1 + listBytes + BLOCK_OVERHEAD_BYTES, walk.why))
+        return false;
+    if (!skipBytes(in, static_cast<uint64_t>(size)))
+        return refuse(walk.why, "the file ends inside a property of %d bytes", size);
+    return true;
+}
+
+// The bytes of an object's chunk as pack_fopen_chunk delivers them: a negative second
+// size means that many bytes packed; the first size is never used.
+bool readChunk(Walk &walk, RecordCursor &in, std::vector<unsigned char> &content)
+{
+    int32_t packedSize, size;
+    if (!takeBigLong(in, packedSize) || !takeBigLong(in, size))
+        return refuse(walk.why, "the file ends inside its sizes");
+    // Allegro negates it in an int: the most negative one stays negative.
+    if (size == INT32_MIN)
+        return refuse(walk.why, "a size of %d bytes", size);
+    const uint64_t wanted = static_cast<uint64_t>(size < 0 ? -int64_t{size} : int64_t{size});
+    if (!countRead(walk, LONG_BYTES * 3 + wanted))
+        return false;
+    if (size >= 0) {
+        const unsigned char *at = takeBytes(&in, static_cast<size_t>(wanted));
+        if (at == nullptr)
+            return refuse(walk.why, "the file ends inside its %llu bytes", static_cast<unsigned long long>(wanted));
+        content.assign(at, at + wanted);
+        return true;
+    }
+    size_t consumed = 0;
+    if (!unpackLzss(in.bytes + in.pos, in.size - in.pos, wanted, content, consumed))
+        return refuse(walk.why, "its packed bytes copy bytes from before their start");
+    in.pos += consumed;
+    if (content.size() < wanted)
+        return refuse(walk.why, "the file ends inside its %llu packed bytes", static_cast<unsigned long long>(wanted));
+    return true;
+}
+
+bool checkObjects(Walk &walk, RecordCursor &in, int depth, const char *parentSlot);
+
+// An object's chunk, as load_object reads it.
+bool checkObject(Walk &walk, RecordCursor &in, int32_t type, int depth)
+{
+    walk.type = type;
+    if (type == DAT_END)
+        return refuse(walk.why, "an object of the type that marks the end of the list");
+    std::vector<unsigned char> content;
+    if (!readChunk(walk, in, content))
+        return false;
+    RecordCursor chunk{content.data(), content.size(), 0};
+    if (type != DAT_FILE)
+        return checkPayload(type, chunk, walk.budget, walk.why);
+    if (depth == MAX_NESTING)
+        return refuse(walk.why, "datafiles nested deeper than %d", MAX_NESTING);
+    char slot[SLOT_NAME_SIZE + 2];
+    snprintf(slot, sizeof slot, "%s/", walk.slot);
+    return checkObjects(walk, chunk, depth + 1, slot);
+}
+
+// The object count and the objects of a datafile, with the properties before each, as
+// load_file_object reads them.
+bool checkObjects(Walk &walk, RecordCursor &in, int depth, const char *parentSlot)
+{
+    int32_t count;
+    if (!takeBigLong(in, count))
+        return refuse(walk.why, "the file ends before the object count");
+    if (count < 0 || count > MAX_OBJECTS)
+        return refuse(walk.why, "an object count of %d, outside 0 to %d", count, MAX_OBJECTS);
+    if (!charge(walk.budget, sizeof(DATAFILE) * (static_cast<uint64_t>(count) + 1), walk.why))
+        return false;
+    int properties = 0;
+    for (int32_t index = 0; index < count;) {
+        snprintf(walk.slot, sizeof walk.slot, "%s%d", parentSlot, index);
+        walk.type = 0;
+        int32_t type;
+        if (!takeBigLong(in, type))
+            return refuse(walk.why, "the file ends before it (the header promises %d objects)", count);
+        if (type == DAT_PROPERTY) {
+            if (!checkProperty(walk, in, ++properties))
+                return false;
+            continue;
+        }
+        if (!checkObject(walk, in, type, depth))
+            return false;
+        properties = 0;
+        ++index;
+    }
+    return true;
+}
+
+// Writes the message for a failed walk.
+void describe(const Walk &walk, const char *shownPath, char *problem, size_t size)
+{
+    if (walk.slot[0] == '\0') {
+        snprintf(problem, size, "Cannot load %s: its header: %s", shownPath, walk.why.text);
+        return;
+    }
+    if (walk.type == 0) {
+        snprintf(problem, size, "Cannot load %s: slot %s: %s", shownPath, walk.slot, walk.why.text);
+        return;
+    }
+    const char typeBytes[] = {static_cast<char>(walk.type >> 24 & 0xFF), static_cast<char>(walk.type >> 16 & 0xFF),
+                              static_cast<char>(walk.type >> 8 & 0xFF), static_cast<char>(walk.type & 0xFF)};
+    size_t typeLength = sizeof typeBytes;
+    while (typeLength > 1 && typeBytes[typeLength - 1] == ' ')
+        --typeLength;  // "BMP " is BMP
+    char typeName[4 * sizeof typeBytes + 1];
+    printableText(typeBytes, typeLength, typeName, sizeof typeName);
+    snprintf(problem, size, "Cannot load %s: slot %s (%s): %s", shownPath, walk.slot, typeName, walk.why.text);
+}
+
+// The whole file, up to one byte more than the most that is checked.
+bool readFile(const char *path, std::vector<unsigned char> &bytes)
+{
+    FILE *in = fopen(path, "rb");
+    if (in == nullptr)
+        return false;
+    bytes.clear();
+    size_t got = 0;
+    do {
+        bytes.resize(bytes.size() + READ_STEP_BYTES);
+        got = fread(bytes.data() + bytes.size() - READ_STEP_BYTES, 1, READ_STEP_BYTES, in);
+        bytes.resize(bytes.size() - READ_STEP_BYTES + got);
+    } while (got == READ_STEP_BYTES && bytes.size() <= MAX_DATAFILE_BYTES);
+    const bool fine = !ferror(in);
+    fclose(in);
+    return fine;
+}
+
+// The bytes after the packfile magic as pack_fopen(F_READ_PACKED) delivers them; false
+// when it would not open the file.
+bool unpackFile(Walk &walk, const std::vector<unsigned char> &file, std::vector<unsigned char> &stream, bool &opens)
+{
+    opens = false;
+    if (file.size() < LONG_BYTES)
+        return false;
+    const int32_t magic = readS32(file.data());
+    if (magic != F_PACK_MAGIC && magic != F_NOPACK_MAGIC)
+        return false;
+    opens = true;
+    if (file.size() > MAX_DATAFILE_BYTES)
+        return refuse(walk.why, "the file is larger than %llu MB", static_cast<unsigned long long>(MAX_DATAFILE_BYTES >> 20));
+    if (magic == F_NOPACK_MAGIC) {
+        stream.assign(file.begin() + LONG_BYTES, file.end());
+        return true;
+    }
+    size_t consumed = 0;
+    if (!unpackLzss(file.data() + LONG_BYTES, file.size() - LONG_BYTES, MAX_DATAFILE_BYTES, stream, consumed))
+        return refuse(walk.why, "its packed bytes copy bytes from before their start");
+    return true;
+}
+
+bool checkHeaderAndObjects(Walk &walk, RecordCursor &in)
+{
+    int32_t magic;
+    if (!takeBigLong(in, magic))
+        return refuse(walk.why, "the file ends before the datafile magic");
+    if (magic == V1_DAT_MAGIC)
+        return refuse(walk.why, "the datafile format of Allegro 2 and earlier, which cannot be checked");
+    if (magic != DAT_MAGIC)
+        return refuse(walk.why, "not an Allegro datafile");
+    return checkObjects(walk, in, 0, "");
+}
+
+} // namespace
+
+int checkDatafile(const char *path, char *problem, size_t size, const char *openPath)
+{
+    char shownPath[DATAFILE_PROBLEM_SIZE];
+    printableText(path, strlen(path), shownPath, sizeof shownPath);
+    const char *readPath = openPath ? openPath : path;
+    // Allegro reads a path with a '#' as an object inside another datafile.
+    if (strchr(readPath, '#')) {
+        snprintf(problem, size, "Cannot load %s: a '#' in the path names an object inside a datafile", shownPath);
+        return FALSE;
+    }
+    Walk walk{};
+    std::vector<unsigned char> file, stream;
+    bool opens = false;
+    const bool unpacked = readFile(readPath, file) && unpackFile(walk, file, stream, opens);
+    if (!opens) {
+        snprintf(problem, size, "Cannot read %s: it is not a readable Allegro datafile", shownPath);
+        return FALSE;
+    }
+    RecordCursor in{stream.data(), stream.size(), 0};
+    const bool fine = unpacked && checkHeaderAndObjects(walk, in);
+    if (!fine)
+        describe(walk, shownPath, problem, size);
+    return fine ? TRUE : FALSE;
+}

@@ -1,0 +1,9 @@
+#pragma once
+// Allegro's rule for the areas that the records cut out of a sheet.
+#include <allegro.h>
+
+// Whether create_sub_bitmap can make the w x h area at (x, y) of `sheet`: its origin
+// lies on the sheet and it is not empty. An area that runs past the sheet's right or
+// bottom edge qualifies; Allegro clips it there, so the sub-bitmap, and every reader
+// that keeps to its size, stays on the sheet.
+bool canCutFromSheet(const BITMAP *sheet, int x, int y, int w, int h);

@@ -1,0 +1,176 @@
+#include "main/present.h"
+
+#include "main/display_flush.h"
+#include "main/retrace.h"
+#include "play/dimensions.h"
+
+#include <allegro/internal/aintern.h>
+#include <cstring>
+
+BITMAP *screenPicture = nullptr;
+
+namespace {
+
+constexpr int PIXEL_VALUES_15 = 1 << 15;
+constexpr int PIXEL_MASK_15 = PIXEL_VALUES_15 - 1;
+// The table is filled by converting every 15-bit value laid out as one image.
+constexpr int ALL_COLOURS_WIDTH_PX = 256;
+constexpr int ALL_COLOURS_HEIGHT_PX = PIXEL_VALUES_15 / ALL_COLOURS_WIDTH_PX;
+
+// The picture goes to the screen a band of rows at a time: enlarged into a band
+// small enough to stay in the processor's cache, then copied out, so that each
+// pixel is written to memory once on its way to the screen.
+constexpr int BAND_ROWS = 8;
+static_assert(SCREEN_HEIGHT_PX % BAND_ROWS == 0, "whole bands");
+
+PixelTable pixelTable;
+// One band of the picture enlarged to the screen's depth and scale; null when the
+// screen is 15-bit at 1x and takes the picture as it is.
+BITMAP *band = nullptr;
+int presentScale = 1;
+
+// Widens one row: each pixel `scale` times. SCALE is the scale when it is known at
+// compile time, so that the common scales need no inner loop; 0 otherwise.
+template <typename Pixel, int SCALE>
+void widenRow(const uint16_t *in, int width, Pixel *out, int scale, const uint32_t *table)
+{
+    const int k = SCALE != 0 ? SCALE : scale;
+    for (int x = 0; x < width; ++x) {
+        const Pixel p = static_cast<Pixel>(table[in[x] & PIXEL_MASK_15]);
+        for (int i = 0; i < k; ++i)
+            out[i] = p;
+        out += k;
+    }
+}
+
+template <typename Pixel, int SCALE>
+void scaleRows(const BITMAP *picture, int firstRow, int rowCount, BITMAP *dest, int scale, const uint32_t *table)
+{
+    const size_t rowBytes = sizeof(Pixel) * static_cast<size_t>(picture->w * scale);
+    for (int y = 0; y < rowCount; ++y) {
+        widenRow<Pixel, SCALE>(reinterpret_cast<const uint16_t *>(picture->line[firstRow + y]), picture->w,
+                               reinterpret_cast<Pixel *>(dest->line[y * scale]), scale, table);
+        // The other rows of the block are copies of its first.
+        for (int r = 1; r < scale; ++r)
+            memcpy(dest->line[y * scale + r], dest->line[y * scale], rowBytes);
+    }
+}
+
+template <typename Pixel>
+void scaleRowsAt(const BITMAP *picture, int firstRow, int rowCount, BITMAP *dest, int scale, const uint32_t *table)
+{
+    switch (scale) {
+    case 1: return scaleRows<Pixel, 1>(picture, firstRow, rowCount, dest, scale, table);
+    case 2: return scaleRows<Pixel, 2>(picture, firstRow, rowCount, dest, scale, table);
+    case 3: return scaleRows<Pixel, 3>(picture, firstRow, rowCount, dest, scale, table);
+    case 4: return scaleRows<Pixel, 4>(picture, firstRow, rowCount, dest, scale, table);
+    default: return scaleRows<Pixel, 0>(picture, firstRow, rowCount, dest, scale, table);
+    }
+}
+
+} // namespace
+
+void fillPixelTable(PixelTable &table, int depth)
+{
+    table.depth = depth;
+    COLORCONV_BLITTER_FUNC *convert = depth == 15 ? nullptr : _get_colorconv_blitter(15, depth);
+    if (convert == nullptr) {
+        for (int c = 0; c < PIXEL_VALUES_15; ++c)
+            table.pixel[c] = static_cast<uint32_t>(
+                depth == 15 ? c : makecol_depth(depth, getr15(c), getg15(c), getb15(c)));
+        return;
+    }
+    // The converter the X driver uses for a 15-bit screen, so each colour comes out
+    // exactly as it did there.
+    static uint16_t allColours[PIXEL_VALUES_15];
+    static uint32_t converted[PIXEL_VALUES_15];
+    for (int c = 0; c < PIXEL_VALUES_15; ++c)
+        allColours[c] = static_cast<uint16_t>(c);
+    const int bytesPerPixel = depth == 32 ? 4 : 2;
+    GRAPHICS_RECT from = {ALL_COLOURS_WIDTH_PX, ALL_COLOURS_HEIGHT_PX, ALL_COLOURS_WIDTH_PX * 2, allColours};
+    GRAPHICS_RECT to = {ALL_COLOURS_WIDTH_PX, ALL_COLOURS_HEIGHT_PX, ALL_COLOURS_WIDTH_PX * bytesPerPixel,
+                        converted};
+    convert(&from, &to);
+    _release_colorconv_blitter(convert);
+    const uint16_t *narrow = reinterpret_cast<const uint16_t *>(converted);
+    for (int c = 0; c < PIXEL_VALUES_15; ++c)
+        table.pixel[c] = depth == 32 ? converted[c] : narrow[c];
+}
+
+void scalePictureRows(const BITMAP *picture, int firstRow, int rowCount, BITMAP *dest, int scale,
+                      const PixelTable &table)
+{
+    if (table.depth == 32)
+        scaleRowsAt<uint32_t>(picture, firstRow, rowCount, dest, scale, table.pixel);
+    else
+        scaleRowsAt<uint16_t>(picture, firstRow, rowCount, dest, scale, table.pixel);
+}
+
+void createScreenPicture()
+{
+    screenPicture = create_bitmap_ex(15, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+    clear_bitmap(screenPicture);
+}
+
+void destroyScreenPicture()
+{
+    destroy_bitmap(screenPicture);
+    screenPicture = nullptr;
+    if (band != nullptr)
+        destroy_bitmap(band);
+    band = nullptr;
+}
+
+void preparePresent(int scale, int depth)
+{
+    if (pixelTable.depth != depth)
+        fillPixelTable(pixelTable, depth);
+    if (band != nullptr)
+        destroy_bitmap(band);
+    band = nullptr;
+    presentScale = scale;
+    if (scale != 1 || depth != 15)
+        band = create_bitmap_ex(depth, SCREEN_WIDTH_PX * scale, BAND_ROWS * scale);
+    // Without memory for the band the screen still gets the picture, at 1x.
+    if (band == nullptr)
+        presentScale = 1;
+}
+
+void presentTo(BITMAP *target)
+{
+    const int w = SCREEN_WIDTH_PX * presentScale;
+    const int h = SCREEN_HEIGHT_PX * presentScale;
+    const int left = (target->w - w) / 2;
+    const int top = (target->h - h) / 2;
+    if (band == nullptr) {
+        blit(screenPicture, target, 0, 0, left, top, w, h);
+        return;
+    }
+    const int bandHeight = BAND_ROWS * presentScale;
+    for (int row = 0; row < SCREEN_HEIGHT_PX; row += BAND_ROWS) {
+        scalePictureRows(screenPicture, row, BAND_ROWS, band, presentScale, pixelTable);
+        blit(band, target, 0, 0, left, top + row * presentScale, w, bandHeight);
+    }
+}
+
+void presentPicture()
+{
+    // Allegro's X lock, held over all the bands, keeps its background thread from
+    // flushing half a picture to the display; the whole picture is then sent at once.
+    acquire_screen();
+    presentTo(screen);
+    release_screen();
+    sendScreenToDisplay();
+}
+
+void showAfterRetrace()
+{
+    waitRetrace();
+    presentPicture();
+}
+
+void showFrameOnScreen(BITMAP *frame)
+{
+    blit(frame, screenPicture, 0, 0, 0, 0, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+    showAfterRetrace();
+}

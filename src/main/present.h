@@ -1,0 +1,38 @@
+#pragma once
+// The one picture the game draws, and the present step: the only code that draws on
+// the real screen. Splash, fades, title and level frames all draw into
+// screenPicture, 320x240 in 15-bit colour, exactly as they would onto a 320x240
+// screen; presentPicture shows it enlarged by a whole number, centred on black.
+#include <allegro.h>
+
+#include <cstdint>
+
+// 15-bit pixels, one per possible 15-bit value, as the screen's depth packs them.
+struct PixelTable {
+    int depth;             // 15, 16 or 32: the screen's
+    uint32_t pixel[1 << 15];
+};
+
+extern BITMAP *screenPicture;
+
+// Makes screenPicture; call once, after the first screen mode is set.
+void createScreenPicture();
+void destroyScreenPicture();
+// Call after every mode switch with the new screen's scale and colour depth.
+void preparePresent(int scale, int depth);
+// Shows screenPicture on the screen now, centred; showAfterRetrace waits for the
+// retrace first. presentTo draws on any bitmap of the screen's depth instead.
+void presentPicture();
+void presentTo(BITMAP *target);
+void showAfterRetrace();
+// Copies a finished 320x240 frame into screenPicture and shows it after the retrace.
+void showFrameOnScreen(BITMAP *frame);
+
+// Fills the table for a screen of that depth with the colour the library's own
+// conversion from 15-bit gives, so that a 15-bit screen and this one look the same.
+void fillPixelTable(PixelTable &table, int depth);
+// Writes rowCount rows of the 15-bit `picture` from firstRow into `dest`, a memory
+// bitmap of the table's depth at least `scale` times as wide and high as those
+// rows: each pixel a scale x scale block of its colour, from the top of `dest`.
+void scalePictureRows(const BITMAP *picture, int firstRow, int rowCount, BITMAP *dest, int scale,
+                      const PixelTable &table);

@@ -1,0 +1,20 @@
+#pragma once
+// The process's footing against a hostile environment: closed standard descriptors,
+// a reader of standard output that goes away, an X server that goes away.
+
+// Opens /dev/null onto whichever of descriptors 0, 1 and 2 is closed. Call first in
+// main: otherwise the next file opened (the X connection) takes the free number, and
+// the console report is written into it.
+void guardStandardStreams();
+
+// Writes to a pipe whose reader has gone fail with EPIPE instead of killing the game:
+// the console report's output errors are not looked at, and a lost X connection is
+// then reported by Xlib as an I/O error.
+void ignoreBrokenPipe();
+
+// When the X connection is lost, the game ends at once with EXIT_DISPLAY_LOST and a
+// message on standard error. Xlib's own handler calls exit(), which runs Allegro's exit
+// handler from whichever thread met the error while the others still draw; this one
+// leaves with _exit. Allegro 4.4 installs no handler of its own, so this one holds
+// through every set_gfx_mode; call it after allegro_init.
+void endOnLostDisplay();

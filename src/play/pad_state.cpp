@@ -1,0 +1,3 @@
+#include "play/pad_state.h"
+
+PadState padState = {};

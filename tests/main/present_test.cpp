@@ -1,0 +1,152 @@
+// The present step: whole-number enlargement into the screen's format, centred on
+// black, with the colours a 15-bit screen shows; and the choice of scale.
+#include "main/present.h"
+#include "main/screen_scale.h"
+#include "play/dimensions.h"
+#include "support/allegro_env.h"
+
+#include <allegro.h>
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <memory>
+
+namespace {
+
+// 15-bit pixels as the game lays them out: red at the top, blue at the bottom.
+constexpr int pixel15(int r5, int g5, int b5)
+{
+    return (r5 << 10) | (g5 << 5) | b5;
+}
+
+// The screen's 32-bit pixels are X's: red, green and blue bytes from the top.
+// What X shows for each 5-bit level on a 15-bit screen with this library (measured on a
+// 24-bit Xvfb): red and blue repeat their top bits, green is widened in two parts.
+constexpr int SHOWN_RED_BLUE[32] = {0,   8,   16,  24,  33,  41,  49,  57,  66,  74,  82,
+                                    90,  99,  107, 115, 123, 132, 140, 148, 156, 165, 173,
+                                    181, 189, 198, 206, 214, 222, 231, 239, 247, 255};
+constexpr int SHOWN_GREEN[32] = {0,   8,   16,  24,  32,  40,  48,  57,  66,  74,  82,
+                                 90,  98,  106, 114, 123, 132, 140, 148, 156, 164, 172,
+                                 180, 189, 198, 206, 214, 222, 230, 238, 246, 255};
+
+struct Picture15 : testing::Test {
+    void SetUp() override
+    {
+        useAllegroWithoutScreen();
+        createScreenPicture();
+        // A different colour in every pixel of a row and every row.
+        for (int y = 0; y < SCREEN_HEIGHT_PX; ++y)
+            for (int x = 0; x < SCREEN_WIDTH_PX; ++x)
+                putpixel(screenPicture, x, y, (y * 131 + x * 7) & 0x7FFF);
+    }
+    void TearDown() override { destroyScreenPicture(); }
+};
+
+TEST(PixelTable, ThirtyTwoBitColoursAreThoseAFifteenBitScreenShows)
+{
+    useAllegroWithoutScreen();
+    auto table = std::make_unique<PixelTable>();
+    fillPixelTable(*table, 32);
+    for (int v = 0; v < 32; ++v) {
+        const uint32_t red = table->pixel[pixel15(v, 0, 0)];
+        const uint32_t green = table->pixel[pixel15(0, v, 0)];
+        const uint32_t blue = table->pixel[pixel15(0, 0, v)];
+        EXPECT_EQ(red, static_cast<uint32_t>(SHOWN_RED_BLUE[v]) << 16) << v;
+        EXPECT_EQ(green, static_cast<uint32_t>(SHOWN_GREEN[v]) << 8) << v;
+        EXPECT_EQ(blue, static_cast<uint32_t>(SHOWN_RED_BLUE[v])) << v;
+    }
+    // The title's blue, 5-bit (8, 12, 28), as the 1x screen showed it.
+    EXPECT_EQ(table->pixel[pixel15(8, 12, 28)], (66u << 16) | (98u << 8) | 231u);
+    fillPixelTable(*table, 15);
+    EXPECT_EQ(table->pixel[0x1234], 0x1234u) << "a 15-bit screen takes the pixels as they are";
+}
+
+TEST_F(Picture15, EveryPixelBecomesABlockOfItsColourAtEachScale)
+{
+    auto table = std::make_unique<PixelTable>();
+    for (int depth : {32, 16}) {
+        fillPixelTable(*table, depth);
+        for (int k = 1; k <= 4; ++k) {
+            BITMAP *dest = create_bitmap_ex(depth, SCREEN_WIDTH_PX * k, SCREEN_HEIGHT_PX * k);
+            scalePictureRows(screenPicture, 0, SCREEN_HEIGHT_PX, dest, k, *table);
+            int wrong = 0;
+            for (int y = 0; y < dest->h; ++y)
+                for (int x = 0; x < dest->w; ++x)
+                    wrong += static_cast<uint32_t>(getpixel(dest, x, y)) !=
+                             table->pixel[getpixel(screenPicture, x / k, y / k)];
+            EXPECT_EQ(wrong, 0) << "depth " << depth << " scale " << k;
+            destroy_bitmap(dest);
+        }
+    }
+}
+
+TEST_F(Picture15, ABandOfRowsStartsAtTheTopOfItsBitmap)
+{
+    auto table = std::make_unique<PixelTable>();
+    fillPixelTable(*table, 32);
+    BITMAP *band = create_bitmap_ex(32, SCREEN_WIDTH_PX * 3, 3 * 3);
+    scalePictureRows(screenPicture, 100, 3, band, 3, *table);
+    for (int y = 0; y < band->h; ++y)
+        for (int x = 0; x < band->w; ++x)
+            ASSERT_EQ(static_cast<uint32_t>(getpixel(band, x, y)),
+                      table->pixel[getpixel(screenPicture, x / 3, 100 + y / 3)])
+                << x << "," << y;
+    destroy_bitmap(band);
+}
+
+TEST_F(Picture15, ThePictureIsCentredAndTheRestLeftBlack)
+{
+    auto table = std::make_unique<PixelTable>();
+    fillPixelTable(*table, 32);
+    struct Case {
+        int w, h, scale, depth;
+    } cases[] = {{1920, 1080, 4, 32}, {1366, 768, 3, 32}, {321, 241, 1, 32}, {1920, 1080, 1, 15}};
+    for (const Case &c : cases) {
+        BITMAP *target = create_bitmap_ex(c.depth, c.w, c.h);
+        clear_bitmap(target);
+        preparePresent(c.scale, c.depth);
+        presentTo(target);
+        const int left = (c.w - SCREEN_WIDTH_PX * c.scale) / 2;
+        const int top = (c.h - SCREEN_HEIGHT_PX * c.scale) / 2;
+        if (c.depth == 32)
+            fillPixelTable(*table, 32);
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x) {
+                const int px = (x - left) / c.scale, py = (y - top) / c.scale;
+                const bool inside = x >= left && y >= top && px < SCREEN_WIDTH_PX && py < SCREEN_HEIGHT_PX;
+                const int picture = inside ? getpixel(screenPicture, px, py) : 0;
+                const uint32_t expected = !inside ? 0u : c.depth == 32 ? table->pixel[picture]
+                                                                       : static_cast<uint32_t>(picture);
+                wrong += static_cast<uint32_t>(getpixel(target, x, y)) != expected;
+            }
+        EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << " at " << c.scale;
+        destroy_bitmap(target);
+    }
+}
+
+TEST(ScreenScale, LargestWholeScaleThatFits)
+{
+    struct Case {
+        int w, h, wanted, full, window;
+    } cases[] = {
+        {1920, 1080, SCALE_AUTO, 4, 4},  // window 1280x960 within 90 % (1728x972)
+        {1366, 768, SCALE_AUTO, 3, 2},
+        {2560, 1440, SCALE_AUTO, 6, 5},
+        {3840, 1080, SCALE_AUTO, 4, 4},  // two 1080p monitors side by side: one desktop
+        {1920, 2160, SCALE_AUTO, 6, 5},  // two stacked
+        {320, 240, SCALE_AUTO, 1, 1},
+        {319, 240, SCALE_AUTO, 0, 1},
+        {0, 0, SCALE_AUTO, 0, 1},        // desktop size unknown
+        {1920, 1080, 1, 1, 1},
+        {1920, 1080, 2, 2, 2},
+        {1920, 1080, 9, 4, 4},           // lowered to what fits
+        {1366, 768, 3, 3, 2},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(largestScale(c.w, c.h, c.wanted), c.full) << c.w << "x" << c.h << " wanted " << c.wanted;
+        EXPECT_EQ(windowScale(c.w, c.h, c.wanted), c.window) << c.w << "x" << c.h << " wanted " << c.wanted;
+    }
+}
+
+} // namespace
