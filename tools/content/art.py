@@ -55,6 +55,24 @@ def ramp(stops, t):
     return stops[-1][1]
 
 
+def bevel(x, y, w, h, t_mid, ramp_stops, edge=1):
+    """Colour of a lit block: light on the top and left edges, dark on the others."""
+    if x < edge or y < edge:
+        return ramp(ramp_stops, 1.0)
+    if x >= w - edge or y >= h - edge:
+        return ramp(ramp_stops, 0.05)
+    return ramp(ramp_stops, t_mid)
+
+
+def framed(img, x0, y0, w, h, outline, inner):
+    """A solid piece with a one-pixel outline; inner(x, y) colours the rest (None leaves it empty)."""
+    for y in range(h):
+        for x in range(w):
+            c = outline if x in (0, w - 1) or y in (0, h - 1) else inner(x, y)
+            if c is not None:
+                img.put(x0 + x, y0 + y, c)
+
+
 BAYER4 = [[0, 8, 2, 10], [12, 4, 14, 6], [3, 11, 1, 9], [15, 7, 13, 5]]
 
 

@@ -19,7 +19,14 @@ ground command builds (or at an offset from it), without moving on:
     crate <n> / block <n>   n crates / stone blocks stacked on the ground
     ledge <wide|narrow> <dx> <height>
                             a floating ledge dx columns on, its top <height> px above the ground
+                            (or, written y=<top>, with its top at that level row)
+    stack <pillar|crate|block> <n> <dx> y=<row>
+                            n of them stacked on level row <row>, dx columns on (a wall that
+                            stands on a ledge)
     wall_to_top             pillars from the ground up past the top of the level (level edge)
+    look <meadow|ruins|cliffs|timber>
+                            the look of the ground and the things placed from here on
+                            (pillar, block and ledge take the look's own pieces)
 
 Order in the written list: ground pieces, then things on the ground, then the earth under
 the ground. The probes take the first obstacle they hit, so the surface wins over fill.
@@ -34,11 +41,20 @@ CRATE_H = 32
 SLOPE_RISE = 16
 TEXTURE_PERIOD = 64
 LEDGE_W = {"wide": 96, "narrow": 64}
+# The painters of each look's wall piece, block and ledges (tools/content/props.py);
+# every look shares the meadow's crates.
+THINGS = {
+    "meadow": {"pillar": "pillar", "block": "block", "ledge": "ledge"},
+    "ruins": {"pillar": "column", "block": "ashlar", "ledge": "lintel"},
+    "cliffs": {"pillar": "spire", "block": "boulder", "ledge": "shelf"},
+    "timber": {"pillar": "post", "block": "logs", "ledge": "planks"},
+}
 
 
 def sprite_ids(sprites_txt):
     """Sprite ids by what they show, from the painter comments of assets/sprites.txt:
-    ground pieces by (painter, ty, tx), ledges by ("ledge", width), the rest by name."""
+    ground pieces by (painter, look, ty, tx, edge), ledges by (painter, width), the rest
+    by name."""
     ids = {}
     with open(sprites_txt) as f:
         for line in f:
@@ -48,10 +64,11 @@ def sprite_ids(sprites_txt):
                 continue
             params = dict(n.split("=", 1) for n in notes[1:] if "=" in n)
             sid, width = int(words[1]), int(words[4])
-            if notes[0] == "ledge":
-                ids[("ledge", width)] = sid
+            if notes[0] in (things["ledge"] for things in THINGS.values()):
+                ids[(notes[0], width)] = sid
             elif "tx" in params:
-                key = (notes[0], int(params.get("ty", 0)), int(params["tx"]), params.get("edge"))
+                key = (notes[0], params.get("look", "meadow"), int(params.get("ty", 0)), int(params["tx"]),
+                       params.get("edge"))
                 ids[key] = sid
             else:
                 ids[notes[0]] = sid
@@ -63,20 +80,21 @@ class Level:
         self.ids = ids
         self.size = None
         self.ground_y = None
+        self.look = "meadow"
         self.column = 0
-        self.columns = []   # (painter, top) of each ground column
+        self.columns = []   # (painter, top, look) of each ground column
         self.surface = []
         self.things = []
         self.earth = []
 
     def add_column(self, painter, top):
-        self.columns.append((painter, top))
+        self.columns.append((painter, top, self.look))
         self.column += 1
 
     def exposed_side(self, c):
         """Which side of flat column c faces lower ground beyond a slope's step, and the
         top of that lower ground; (None, None) when neither does."""
-        painter, top = self.columns[c]
+        painter, top, _ = self.columns[c]
         for side, n in (("left", c - 1), ("right", c + 1)):
             if painter == "ground" and 0 <= n < len(self.columns) and self.columns[n][1] > top + SLOPE_RISE:
                 return side, self.columns[n][1]
@@ -86,22 +104,25 @@ class Level:
         """For each column a ground piece whose texture matches its place, and earth down
         past the bottom. The piece reaches down to the next multiple of 64, where the earth
         starts; faces above lower neighbours get the cliff-edge pieces."""
-        for c, (painter, top) in enumerate(self.columns):
+        for c, (painter, top, look) in enumerate(self.columns):
             x = c * COLUMN_W
             tx = x % TEXTURE_PERIOD
             ty = top % TEXTURE_PERIOD
             side, below = self.exposed_side(c)
-            self.surface.append((self.ids[(painter, ty, tx, side)], x, top))
+            self.surface.append((self.ids[(painter, look, ty, tx, side)], x, top))
             y = top + SURFACE_H + (TEXTURE_PERIOD - ty) % TEXTURE_PERIOD
             while y < self.size[1]:
                 face = side if side and y < below else None
-                self.earth.append((self.ids[("earth", 0, tx, face)], x, y))
+                self.earth.append((self.ids[("earth", look, 0, tx, face)], x, y))
                 y += EARTH_H
 
-    def stack(self, painter, height, count, x=None):
-        x = self.column * COLUMN_W if x is None else x
+    def stack(self, thing, count, dx=0, base=None):
+        painter = THINGS[self.look].get(thing, thing)
+        height = PILLAR_H if thing == "pillar" else CRATE_H
+        x = (self.column + dx) * COLUMN_W
+        base = self.ground_y if base is None else base
         for i in range(count):
-            self.things.append((self.ids[painter], x, self.ground_y - height * (i + 1)))
+            self.things.append((self.ids[painter], x, base - height * (i + 1)))
 
     def run(self, cmd, args, where):
         if cmd == "size":
@@ -124,14 +145,22 @@ class Level:
         elif cmd == "step":
             self.ground_y += int(args[0])
         elif cmd in ("pillar", "crate", "block"):
-            self.stack(cmd, PILLAR_H if cmd == "pillar" else CRATE_H, int(args[0]))
+            self.stack(cmd, int(args[0]))
+        elif cmd == "stack":
+            if args[0] not in ("pillar", "crate", "block") or not args[3].startswith("y="):
+                raise SystemExit("%s: expected stack <pillar|crate|block> <n> <dx> y=<row>" % where)
+            self.stack(args[0], int(args[1]), int(args[2]), int(args[3][2:]))
         elif cmd == "ledge":
-            kind, dx, height = args[0], int(args[1]), int(args[2])
+            kind, dx, height = args[0], int(args[1]), args[2]
             x = (self.column + dx) * COLUMN_W
-            self.things.append((self.ids[("ledge", LEDGE_W[kind])], x, self.ground_y - height))
+            top = int(height[2:]) if height.startswith("y=") else self.ground_y - int(height)
+            self.things.append((self.ids[(THINGS[self.look]["ledge"], LEDGE_W[kind])], x, top))
+        elif cmd == "look":
+            if args[0] not in THINGS:
+                raise SystemExit("%s: no look named '%s'" % (where, args[0]))
+            self.look = args[0]
         elif cmd == "wall_to_top":
-            count = (self.ground_y + PILLAR_H - 1) // PILLAR_H
-            self.stack("pillar", PILLAR_H, count)
+            self.stack("pillar", (self.ground_y + PILLAR_H - 1) // PILLAR_H)
         else:
             raise SystemExit("%s: unknown command '%s'" % (where, cmd))
 

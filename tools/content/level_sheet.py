@@ -15,120 +15,67 @@ import math
 import sys
 from collections import Counter
 
-from art import dither, fractal, hash2, mix, ramp
+from art import bevel, dither, fractal, framed, hash2, mix, ramp
 from bmpfile import MASK, Image, snap15, write_bmp24, write_bmp8
+from looks import LOOKS, MOSS, OUTLINE, STONE, WOOD
+import props
 
-SHEET_W, SHEET_H = 1024, 442
+SHEET_W, SHEET_H = 1024, 1450
 BACKDROP_X, BACKDROP_Y, BACKDROP_W, BACKDROP_H = 0, 202, 320, 240
-TEXTURE_PERIOD_Y = 64   # earth repeats every 64 rows, so stacked pieces join without a seam
-TEXTURE_PERIOD_X = 64   # and every two columns: even and odd columns use the two halves
-
-OUTLINE = (28, 18, 14)
-EARTH = [(0.0, (52, 30, 20)), (0.35, (90, 54, 30)), (0.7, (126, 80, 42)), (1.0, (160, 106, 56))]
-GRASS = [(0.0, (24, 84, 28)), (0.4, (48, 140, 36)), (0.75, (100, 190, 50)), (1.0, (180, 232, 100))]
-STONE = [(0.0, (46, 46, 62)), (0.35, (84, 86, 104)), (0.7, (124, 126, 144)), (1.0, (184, 186, 198))]
-WOOD = [(0.0, (70, 36, 16)), (0.4, (130, 76, 32)), (0.8, (184, 120, 56)), (1.0, (220, 170, 96))]
-MOSS = (70, 150, 50)
-FLOWERS = [(250, 230, 90), (240, 240, 240), (230, 90, 80)]
-
-
-def earth_colour(x, y):
-    n = fractal(x, y, 16, 21, octaves=3, period_x=TEXTURE_PERIOD_X, period_y=TEXTURE_PERIOD_Y)
-    c = ramp(EARTH, 0.15 + 0.6 * n)
-    # darker seams of clay that wander across both halves
-    seam = 20 + 10 * fractal(x, 0, 32, 23, octaves=2, period_x=TEXTURE_PERIOD_X)
-    if abs((y % TEXTURE_PERIOD_Y) - seam) < 1.5:
-        c = mix(c, EARTH[0][1], 0.5)
-    # pebbles: small lit stones scattered in the earth
-    cells_x, cells_y = TEXTURE_PERIOD_X // 8, TEXTURE_PERIOD_Y // 8
-    px, py = x // 8, y // 8
-    if hash2(px % cells_x, py % cells_y, 5) > 0.8:
-        cx = px * 8 + 2 + int(hash2(px % cells_x, py % cells_y, 6) * 4)
-        cy = py * 8 + 2 + int(hash2(px % cells_x, py % cells_y, 7) * 4)
-        d = abs(x - cx) + abs(y - cy)
-        if d <= 1:
-            c = ramp(STONE, 0.75 if (x <= cx and y <= cy) else 0.45)
-        elif d == 2 and x >= cx and y >= cy:
-            c = ramp(EARTH, 0.05)
-    return c
-
-
-def paint_ground(img, x0, y0, w, h, surface, tx, ty):
-    """Grass over earth below a surface row per column; above it stays empty.
-    (tx, ty) is where the piece's top-left corner falls in the earth texture."""
+def paint_ground(img, x0, y0, w, h, surface, tx, ty, look):
+    """The look's surface band and fill below a surface row per column; above it stays
+    empty. (tx, ty) is where the piece's top-left corner falls in the texture."""
+    top, fill = LOOKS[look]["top"], LOOKS[look]["fill"]
     for x in range(w):
         s = surface(x)
         for y in range(s, h):
-            d = y - s
-            blade = int(hash2(x + tx, 3, 31) * 3)
-            if d == 0:
-                c = ramp(GRASS, 0.35)
-            elif d == 1:
-                c = ramp(GRASS, 1.0)
-            elif d < 5:
-                c = ramp(GRASS, 0.75 - 0.1 * d + 0.2 * dither(x, y))
-                flower = hash2(x + tx, ty // 16, 33)
-                if d == 2 and flower > 0.9:
-                    c = FLOWERS[int(flower * 1000) % len(FLOWERS)]
-            elif d < 7 + blade:
-                c = ramp(GRASS, 0.15)
-            elif d < 8 + blade:
-                c = OUTLINE
-            else:
-                c = earth_colour(x + tx, y + ty)
-            img.put(x0 + x, y0 + y, c)
+            c = top(x + tx, y + ty, ty, y - s)
+            img.put(x0 + x, y0 + y, c if c is not None else fill(x + tx, y + ty))
 
 
-def cliff_face(img, x0, y0, w, h, edge, top=0):
+def cliff_face(img, x0, y0, w, h, edge, look, top=0):
     """Shades the exposed side of a piece that stands above its neighbour: an outline on
-    the edge, the earth beside it lit on a face to the left and shaded on one to the right,
-    and the grass hanging a few rows over the lip."""
+    the edge, the fill beside it lit on a face to the left and shaded on one to the right,
+    and the surface hanging a few rows over the lip."""
     if edge is None:
         return
+    colours = LOOKS[look]
     outer, inner, toward = (0, 1, 1) if edge == "left" else (w - 1, w - 2, -1)
     for y in range(top, h):
         img.put(x0 + outer, y0 + y, OUTLINE)
         for k in range(3):
             x = inner + toward * k
             c = img.get(x0 + x, y0 + y)
-            img.put(x0 + x, y0 + y, mix(c, (210, 160, 100) if edge == "left" else (30, 16, 10),
+            img.put(x0 + x, y0 + y, mix(c, colours["lit"] if edge == "left" else colours["shade"],
                                         0.35 - 0.1 * k))
     if top == 0:
         return
-    for k, depth in enumerate((9, 7, 4)):      # the grass lip, longest at the edge
+    for k, depth in enumerate((9, 7, 4)):      # the lip, longest at the edge
         x = inner + toward * k
         for y in range(top, top + depth):
-            img.put(x0 + x, y0 + y, ramp(GRASS, 0.45 - 0.04 * (y - top)))
+            img.put(x0 + x, y0 + y, ramp(colours["lip"], 0.45 - 0.04 * (y - top)))
         img.put(x0 + x, y0 + top + depth, OUTLINE)
 
 
-def ground(img, x0, y0, w, h, tx=0, ty=0, edge=None):
-    paint_ground(img, x0, y0, w, h, lambda x: 0, tx, ty)
-    cliff_face(img, x0, y0, w, h, edge, top=1)
+def ground(img, x0, y0, w, h, tx=0, ty=0, edge=None, look="meadow"):
+    paint_ground(img, x0, y0, w, h, lambda x: 0, tx, ty, look)
+    cliff_face(img, x0, y0, w, h, edge, look, top=1)
 
 
-def slope_up(img, x0, y0, w, h, tx=0, ty=0):
-    paint_ground(img, x0, y0, w, h, lambda x: 15 - x // 2, tx, ty)
+def slope_up(img, x0, y0, w, h, tx=0, ty=0, look="meadow"):
+    paint_ground(img, x0, y0, w, h, lambda x: 15 - x // 2, tx, ty, look)
 
 
-def slope_down(img, x0, y0, w, h, tx=0, ty=0):
-    paint_ground(img, x0, y0, w, h, lambda x: x // 2, tx, ty)
+def slope_down(img, x0, y0, w, h, tx=0, ty=0, look="meadow"):
+    paint_ground(img, x0, y0, w, h, lambda x: x // 2, tx, ty, look)
 
 
-def earth(img, x0, y0, w, h, tx=0, ty=0, edge=None):
+def earth(img, x0, y0, w, h, tx=0, ty=0, edge=None, look="meadow"):
+    fill = LOOKS[look]["fill"]
     for y in range(h):
         for x in range(w):
-            img.put(x0 + x, y0 + y, earth_colour(x + tx, y + ty))
-    cliff_face(img, x0, y0, w, h, edge)
-
-
-def bevel(x, y, w, h, t_mid, ramp_stops, edge=1):
-    """Colour of a lit block: light on the top and left edges, dark on the others."""
-    if x < edge or y < edge:
-        return ramp(ramp_stops, 1.0)
-    if x >= w - edge or y >= h - edge:
-        return ramp(ramp_stops, 0.05)
-    return ramp(ramp_stops, t_mid)
+            img.put(x0 + x, y0 + y, fill(x + tx, y + ty))
+    cliff_face(img, x0, y0, w, h, edge, look)
 
 
 def pillar(img, x0, y0, w, h):
@@ -176,16 +123,12 @@ def crate(img, x0, y0, w, h):
 
 
 def block(img, x0, y0, w, h):
-    for y in range(h):
-        for x in range(w):
-            if x in (0, w - 1) or y in (0, h - 1):
-                c = OUTLINE
-            else:
-                n = fractal(x, y, 8, 61, octaves=2)
-                c = bevel(x - 1, y - 1, w - 2, h - 2, 0.35 + 0.3 * n, STONE, edge=2)
-                if 3 <= x < w - 3 and 3 <= y < h - 3 and (x + y) % 9 == 0 and n > 0.6:
-                    c = ramp(STONE, 0.2)
-            img.put(x0 + x, y0 + y, c)
+    def inner(x, y):
+        n = fractal(x, y, 8, 61, octaves=2)
+        if 3 <= x < w - 3 and 3 <= y < h - 3 and (x + y) % 9 == 0 and n > 0.6:
+            return ramp(STONE, 0.2)
+        return bevel(x - 1, y - 1, w - 2, h - 2, 0.35 + 0.3 * n, STONE, edge=2)
+    framed(img, x0, y0, w, h, OUTLINE, inner)
 
 
 def ledge(img, x0, y0, w, h):
@@ -264,7 +207,7 @@ def backdrop(img, x0, y0, w, h):
             img.put(x0 + x, y0 + y, c)
 
 
-PAINTERS = {f.__name__: f for f in (ground, slope_up, slope_down, earth, pillar, crate, block, ledge)}
+PAINTERS = {f.__name__: f for f in (ground, slope_up, slope_down, earth, pillar, crate, block, ledge, *props.PAINTERS)}
 
 
 def read_sprites(path):
@@ -306,7 +249,8 @@ def main():
     backdrop(img, BACKDROP_X, BACKDROP_Y, BACKDROP_W, BACKDROP_H)
     placed = []
     for painter, params, x, y, w, h in read_sprites(sprites_txt):
-        on_backdrop = x < BACKDROP_X + BACKDROP_W and y + h > BACKDROP_Y
+        on_backdrop = (x < BACKDROP_X + BACKDROP_W and BACKDROP_X < x + w
+                       and y < BACKDROP_Y + BACKDROP_H and BACKDROP_Y < y + h)
         if on_backdrop or x + w > SHEET_W or y + h > SHEET_H:
             raise SystemExit("%s: sprite at (%d, %d) leaves the sprite area" % (sprites_txt, x, y))
         for px, py, pw, ph in placed:

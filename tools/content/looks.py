@@ -1,0 +1,181 @@
+"""The four looks of the level's stretches: the surface band and the fill under it for the
+ground pieces, and the colours of the lit and shaded faces where the ground drops away.
+
+Every look paints in texture coordinates that repeat every 64 pixels both ways, so its
+pieces join without a seam wherever the level places them (see level_sheet.py).
+
+    meadow   grass and brown earth with pebbles
+    ruins    sandstone flags on buried courses of masonry
+    cliffs   grey rock in tilted strata, lichen and dry tufts on top
+    timber   leaf litter on dark forest loam threaded with roots
+"""
+from art import dither, fractal, hash2, mix, ramp
+
+PERIOD = 64   # the texture repeats every 64 pixels across and down
+
+OUTLINE = (28, 18, 14)
+EARTH = [(0.0, (52, 30, 20)), (0.35, (90, 54, 30)), (0.7, (126, 80, 42)), (1.0, (160, 106, 56))]
+GRASS = [(0.0, (24, 84, 28)), (0.4, (48, 140, 36)), (0.75, (100, 190, 50)), (1.0, (180, 232, 100))]
+STONE = [(0.0, (46, 46, 62)), (0.35, (84, 86, 104)), (0.7, (124, 126, 144)), (1.0, (184, 186, 198))]
+SAND = [(0.0, (78, 52, 34)), (0.35, (150, 110, 70)), (0.7, (204, 164, 108)), (1.0, (240, 214, 160))]
+ROCK = [(0.0, (34, 40, 52)), (0.35, (70, 80, 96)), (0.7, (112, 122, 134)), (1.0, (168, 176, 184))]
+WOOD = [(0.0, (70, 36, 16)), (0.4, (130, 76, 32)), (0.8, (184, 120, 56)), (1.0, (220, 170, 96))]
+MOSS = (70, 150, 50)
+LOAM = [(0.0, (20, 14, 12)), (0.4, (44, 30, 22)), (0.8, (74, 52, 34)), (1.0, (100, 72, 46))]
+LEAVES = [(196, 96, 30), (220, 150, 40), (150, 50, 30), (120, 90, 40)]
+LICHEN = [(0.0, (70, 90, 50)), (0.5, (130, 150, 80)), (1.0, (200, 210, 130))]
+FLOWERS = [(250, 230, 90), (240, 240, 240), (230, 90, 80)]
+
+
+def pebble(x, y, seed, colour, stones):
+    """Small lit stones scattered on an 8-pixel lattice that repeats with the texture."""
+    cells = PERIOD // 8
+    px, py = x // 8, y // 8
+    if hash2(px % cells, py % cells, seed) <= 0.8:
+        return colour
+    cx = px * 8 + 2 + int(hash2(px % cells, py % cells, seed + 1) * 4)
+    cy = py * 8 + 2 + int(hash2(px % cells, py % cells, seed + 2) * 4)
+    d = abs(x - cx) + abs(y - cy)
+    if d <= 1:
+        return ramp(stones, 0.75 if (x <= cx and y <= cy) else 0.45)
+    if d == 2 and x >= cx and y >= cy:
+        return mix(colour, OUTLINE, 0.5)
+    return colour
+
+
+# Meadow
+
+def meadow_fill(x, y):
+    n = fractal(x, y, 16, 21, octaves=3, period_x=PERIOD, period_y=PERIOD)
+    c = ramp(EARTH, 0.15 + 0.6 * n)
+    seam = 20 + 10 * fractal(x, 0, 32, 23, octaves=2, period_x=PERIOD)   # a wandering clay seam
+    if abs((y % PERIOD) - seam) < 1.5:
+        c = mix(c, EARTH[0][1], 0.5)
+    return pebble(x, y, 5, c, STONE)
+
+
+def meadow_top(x, y, ty, d):
+    blade = int(hash2(x, 3, 31) * 3)
+    if d == 0:
+        return ramp(GRASS, 0.35)
+    if d == 1:
+        return ramp(GRASS, 1.0)
+    if d < 5:
+        flower = hash2(x, ty // 16, 33)
+        if d == 2 and flower > 0.9:
+            return FLOWERS[int(flower * 1000) % len(FLOWERS)]
+        return ramp(GRASS, 0.75 - 0.1 * d + 0.2 * dither(x, y))
+    if d < 7 + blade:
+        return ramp(GRASS, 0.15)
+    if d < 8 + blade:
+        return OUTLINE
+    return None
+
+
+# Ruins
+
+def ruins_fill(x, y):
+    """Courses of sandstone blocks, 16 x 8, every other course shifted by half a block."""
+    row = (y % PERIOD) // 8
+    bx = (x + (8 if row % 2 else 0)) % 16
+    by = y % 8
+    if by == 7 or bx == 15:
+        return mix(ramp(SAND, 0.05), OUTLINE, 0.3)
+    n = fractal(x, y, 8, 131 + row, octaves=2, period_x=PERIOD, period_y=PERIOD)
+    worn = hash2((x + (8 if row % 2 else 0)) // 16 % 4, row, 133)   # each block its own shade
+    t = 0.25 + 0.25 * worn + 0.2 * n
+    if by == 0 or bx == 0:
+        t += 0.15                                                     # lit top and left edges
+    return ramp(SAND, t * 0.8)
+
+
+def ruins_top(x, y, ty, d):
+    if d == 0:
+        return ramp(SAND, 1.0)
+    slab = (x // 16) % 4
+    if d < 7:
+        if x % 16 == 15:
+            return ramp(SAND, 0.1)
+        tuft = hash2(x // 16, 7, 135) > 0.6 and x % 16 in (13, 14) and d < 3
+        if tuft:
+            return ramp(GRASS, 0.6 if d == 1 else 0.35)
+        n = fractal(x, d, 4, 137 + slab, octaves=2)
+        return ramp(SAND, 0.55 + 0.15 * slab / 3 + 0.2 * (n - 0.5) - 0.04 * d + 0.1 * dither(x, y))
+    if d == 7:
+        return OUTLINE
+    if d < 10:
+        return ramp(SAND, 0.12)
+    return None
+
+
+# Cliffs
+
+def cliffs_fill(x, y):
+    """Strata that dip to the right, cracked and lit on their upper faces."""
+    yy = (y + x // 4) % PERIOD
+    band = yy // 11 if yy < 55 else 5
+    n = fractal(x, y, 8, 151, octaves=3, period_x=PERIOD, period_y=PERIOD)
+    t = 0.3 + 0.08 * (band % 3) + 0.3 * n
+    if yy % 11 == 0 and yy < 55 or yy == PERIOD - 1:
+        t = 0.85                                         # the lit top of a stratum
+    elif yy % 11 == 10 or yy == PERIOD - 2:
+        t = 0.05                                         # the shadowed joint under it
+    crack = fractal(x, y, 16, 153, octaves=2, period_x=PERIOD, period_y=PERIOD)
+    if abs(crack - 0.5) < 0.015:
+        t = 0.02
+    return ramp(ROCK, t)
+
+
+def cliffs_top(x, y, ty, d):
+    if d == 0:
+        return ramp(LICHEN, 0.6 + 0.3 * dither(x, y))
+    if d < 3:
+        tuft = hash2(x, ty // 16, 155)
+        if tuft > 0.85:
+            return (206, 190, 110)                       # a dry tuft
+        return ramp(LICHEN, 0.45 - 0.1 * d + 0.3 * dither(x, y))
+    if d < 6:
+        return ramp(ROCK, 0.95 - 0.1 * d)
+    if d == 6:
+        return ramp(ROCK, 0.1)
+    return None
+
+
+# Timber
+
+def timber_fill(x, y):
+    n = fractal(x, y, 16, 171, octaves=3, period_x=PERIOD, period_y=PERIOD)
+    c = ramp(LOAM, 0.2 + 0.5 * n)
+    root = 30 + 20 * fractal(x, 0, 32, 173, octaves=2, period_x=PERIOD)   # a root that wanders across
+    yy = y % PERIOD
+    if abs(yy - root) < 1.0 or abs(yy - (root + 27) % PERIOD) < 0.8:
+        c = ramp(LOAM, 0.95)
+    return pebble(x, y, 175, c, STONE)
+
+
+def timber_top(x, y, ty, d):
+    if d < 5:
+        leaf = hash2(x, y + d, 177)
+        if d == 0 and leaf < 0.4:
+            return LEAVES[int(leaf * 10) % len(LEAVES)]
+        if leaf > 0.55:
+            return mix(LEAVES[int(leaf * 100) % len(LEAVES)], OUTLINE, 0.15 * d)
+        return ramp(LOAM, 0.85 - 0.1 * d)
+    if d < 8:
+        return ramp(LOAM, 0.5)
+    if d == 8:
+        return OUTLINE
+    return None
+
+
+# The lip is the colour of what hangs over a cliff edge; the faces tint the earth beside it.
+LOOKS = {
+    "meadow": {"top": meadow_top, "fill": meadow_fill, "lip": GRASS,
+               "lit": (210, 160, 100), "shade": (30, 16, 10)},
+    "ruins": {"top": ruins_top, "fill": ruins_fill, "lip": SAND,
+              "lit": (250, 220, 170), "shade": (50, 30, 20)},
+    "cliffs": {"top": cliffs_top, "fill": cliffs_fill, "lip": LICHEN,
+               "lit": (200, 210, 220), "shade": (14, 18, 28)},
+    "timber": {"top": timber_top, "fill": timber_fill, "lip": LOAM,
+               "lit": (160, 110, 60), "shade": (8, 6, 4)},
+}
