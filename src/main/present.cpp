@@ -1,6 +1,7 @@
 #include "main/present.h"
 
 #include "main/display_flush.h"
+#include "main/program_exit.h"
 #include "main/retrace.h"
 #include "play/dimensions.h"
 
@@ -28,6 +29,10 @@ PixelTable pixelTable;
 // screen is 15-bit at 1x and takes the picture as it is.
 BITMAP *band = nullptr;
 int presentScale = 1;
+// What the screen shows, at 1x, while `shownValid`: bands that have not changed since
+// need not be sent again.
+BITMAP *shownPicture = nullptr;
+bool shownValid = false;
 
 // Widens one row: each pixel `scale` times. SCALE is the scale when it is known at
 // compile time, so that the common scales need no inner loop; 0 otherwise.
@@ -109,13 +114,22 @@ void scalePictureRows(const BITMAP *picture, int firstRow, int rowCount, BITMAP 
 void createScreenPicture()
 {
     screenPicture = create_bitmap_ex(15, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+    if (screenPicture == nullptr)
+        endProgram(EXIT_OUT_OF_MEMORY, "Korvale X ran out of memory for its 320x240 picture\n");
     clear_bitmap(screenPicture);
+    // Without it every band is sent every time.
+    shownPicture = create_bitmap_ex(15, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+    shownValid = false;
 }
 
 void destroyScreenPicture()
 {
     destroy_bitmap(screenPicture);
     screenPicture = nullptr;
+    if (shownPicture != nullptr)
+        destroy_bitmap(shownPicture);
+    shownPicture = nullptr;
+    shownValid = false;
     if (band != nullptr)
         destroy_bitmap(band);
     band = nullptr;
@@ -128,6 +142,8 @@ void preparePresent(int scale, int depth)
     if (band != nullptr)
         destroy_bitmap(band);
     band = nullptr;
+    // A new screen starts black: all of the picture goes to it.
+    shownValid = false;
     presentScale = scale;
     if (scale != 1 || depth != 15)
         band = create_bitmap_ex(depth, SCREEN_WIDTH_PX * scale, BAND_ROWS * scale);
@@ -136,7 +152,19 @@ void preparePresent(int scale, int depth)
         presentScale = 1;
 }
 
-void presentTo(BITMAP *target)
+namespace {
+
+bool bandUnchanged(int firstRow)
+{
+    const size_t rowBytes = sizeof(uint16_t) * SCREEN_WIDTH_PX;
+    for (int y = firstRow; y < firstRow + BAND_ROWS; ++y)
+        if (memcmp(screenPicture->line[y], shownPicture->line[y], rowBytes) != 0)
+            return false;
+    return true;
+}
+
+// `onlyChanges`: the bands that differ from the last picture shown, when it is known.
+void presentBands(BITMAP *target, bool onlyChanges)
 {
     const int w = SCREEN_WIDTH_PX * presentScale;
     const int h = SCREEN_HEIGHT_PX * presentScale;
@@ -147,10 +175,29 @@ void presentTo(BITMAP *target)
         return;
     }
     const int bandHeight = BAND_ROWS * presentScale;
+    const bool skip = onlyChanges && shownValid && shownPicture != nullptr;
     for (int row = 0; row < SCREEN_HEIGHT_PX; row += BAND_ROWS) {
+        if (skip && bandUnchanged(row))
+            continue;
         scalePictureRows(screenPicture, row, BAND_ROWS, band, presentScale, pixelTable);
         blit(band, target, 0, 0, left, top + row * presentScale, w, bandHeight);
     }
+    if (onlyChanges && shownPicture != nullptr) {
+        blit(screenPicture, shownPicture, 0, 0, 0, 0, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+        shownValid = true;
+    }
+}
+
+} // namespace
+
+void presentTo(BITMAP *target)
+{
+    presentBands(target, false);
+}
+
+void presentChangesTo(BITMAP *target)
+{
+    presentBands(target, true);
 }
 
 void presentPicture()
@@ -158,7 +205,7 @@ void presentPicture()
     // Allegro's X lock, held over all the bands, keeps its background thread from
     // flushing half a picture to the display; the whole picture is then sent at once.
     acquire_screen();
-    presentTo(screen);
+    presentChangesTo(screen);
     release_screen();
     sendScreenToDisplay();
 }

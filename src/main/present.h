@@ -24,6 +24,9 @@ void preparePresent(int scale, int depth);
 // retrace first. presentTo draws on any bitmap of the screen's depth instead.
 void presentPicture();
 void presentTo(BITMAP *target);
+// As presentTo, but only the bands of rows that changed since the picture this call
+// last showed (all of them after preparePresent): the screen keeps the rest.
+void presentChangesTo(BITMAP *target);
 void showAfterRetrace();
 // Copies a finished 320x240 frame into screenPicture and shows it after the retrace.
 void showFrameOnScreen(BITMAP *frame);

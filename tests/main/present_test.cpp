@@ -125,6 +125,46 @@ TEST_F(Picture15, ThePictureIsCentredAndTheRestLeftBlack)
     }
 }
 
+TEST_F(Picture15, OnlyTheBandsThatChangedAreSentAgainUntilTheScreenIsNew)
+{
+    constexpr int SCALE = 2;
+    constexpr int SCRIBBLE = 0x123456;
+    BITMAP *target = create_bitmap_ex(32, SCREEN_WIDTH_PX * SCALE, SCREEN_HEIGHT_PX * SCALE);
+    BITMAP *expected = create_bitmap_ex(32, SCREEN_WIDTH_PX * SCALE, SCREEN_HEIGHT_PX * SCALE);
+    preparePresent(SCALE, 32);
+    presentChangesTo(target);
+    // What the target holds from here on is not the picture, except where it is sent again.
+    clear_to_color(target, SCRIBBLE);
+    putpixel(screenPicture, 10, 100, 0x7FFF);   // in the band of rows 96 to 103
+    presentChangesTo(target);
+    presentTo(expected);
+    int sentAgain = 0, wrong = 0;
+    for (int y = 0; y < target->h; ++y) {
+        const bool changedBand = y / SCALE >= 96 && y / SCALE < 104;
+        for (int x = 0; x < target->w; ++x) {
+            const int got = getpixel(target, x, y);
+            sentAgain += got != SCRIBBLE;
+            wrong += changedBand ? got != getpixel(expected, x, y) : got != SCRIBBLE;
+        }
+    }
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(sentAgain, SCREEN_WIDTH_PX * SCALE * 8 * SCALE) << "one band of 8 rows";
+
+    // Nothing changed: nothing is sent. A new screen gets all of it.
+    clear_to_color(target, SCRIBBLE);
+    presentChangesTo(target);
+    EXPECT_EQ(getpixel(target, 0, 200), SCRIBBLE);
+    preparePresent(SCALE, 32);
+    presentChangesTo(target);
+    wrong = 0;
+    for (int y = 0; y < target->h; ++y)
+        for (int x = 0; x < target->w; ++x)
+            wrong += getpixel(target, x, y) != getpixel(expected, x, y);
+    EXPECT_EQ(wrong, 0);
+    destroy_bitmap(expected);
+    destroy_bitmap(target);
+}
+
 TEST(ScreenScale, LargestWholeScaleThatFits)
 {
     struct Case {
