@@ -1,6 +1,7 @@
 #include "main/present.h"
 
 #include "main/display_flush.h"
+#include "main/program_exit.h"
 #include "main/retrace.h"
 #include "play/dimensions.h"
 
@@ -113,6 +114,8 @@ void scalePictureRows(const BITMAP *picture, int firstRow, int rowCount, BITMAP 
 void createScreenPicture()
 {
     screenPicture = create_bitmap_ex(15, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+    if (screenPicture == nullptr)
+        endProgram(EXIT_OUT_OF_MEMORY, "Korvale X ran out of memory for its 320x240 picture\n");
     clear_bitmap(screenPicture);
     // Without it every band is sent every time.
     shownPicture = create_bitmap_ex(15, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);

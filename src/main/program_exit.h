@@ -6,7 +6,7 @@ constexpr int EXIT_NO_DISPLAY = 20;
 constexpr int EXIT_NO_GAME_DATA = 21;       // krv.dat missing or unreadable
 constexpr int EXIT_BAD_GAME_DATA = 22;      // a slot of the wrong type or size
 constexpr int EXIT_NO_GRAPHICS_MODE = 23;
-constexpr int EXIT_OUT_OF_MEMORY = 24;      // the level's buffers could not be made
+constexpr int EXIT_OUT_OF_MEMORY = 24;      // the picture or the level's buffers could not be made
 constexpr int EXIT_DISPLAY_LOST = 25;       // the X connection broke while the game ran
 
 // Closes the library (and with it the window), writes the message to standard
