@@ -111,7 +111,7 @@ def crafted():
         "fonts": datafile([obj(b"FONT", mono_font(32, 126, 6, 9)), obj(b"FONT", colour_font(0, 32, 40)),
                            obj(b"FONT", colour_font(15, 65, 70))]),
         "old_fonts": datafile([obj(b"FONT", be16(8) + b"\x01" * (224 * 8)),
-                               obj(b"FONT", be16(0xFFFF) + bitmap(8, 4, 6)[2:] * 3)]),
+                               obj(b"FONT", be16(0xFFFF) + bitmap(8, 4, 6)[2:] * 224)]),
         "samples": datafile([obj(b"SAMP", sample(8, 100)), obj(b"SAMP", sample(16, 100)),
                              obj(b"SAMP", sample(-8, 50))]),
         "tune": datafile([obj(b"MIDI", midi(96, TUNE, TUNE[:11] + bytes([0x00, 0xFF, 0x2F, 0x00])))]),

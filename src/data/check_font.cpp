@@ -22,24 +22,18 @@ bool checkFixedFont(RecordCursor &in, int heightPx, LoadBudget &budget, Problem 
     return charge(budget, (glyphBytes + BLOCK_OVERHEAD_BYTES) * OLD_FORMAT_GLYPHS, why);
 }
 
-// Up to 224 8-bit bitmaps; where the object ends the loader fills in blank glyphs of
-// the tallest height.
+// 224 8-bit bitmaps. The loader stops early where the object ends, but it asks for the
+// end as the packfile sees it, which inside a packed chunk ending in the middle of a
+// copied run comes later: it would read a glyph past the object.
 bool checkProportionalFont(RecordCursor &in, LoadBudget &budget, Problem &why)
 {
-    if (in.pos == in.size)
-        return refuse(why, "a proportional font with no glyphs");
-    int glyph = 0;
-    int tallestPx = 0;
-    for (; glyph < OLD_FORMAT_GLYPHS && in.pos < in.size; ++glyph) {
-        const size_t heightAt = in.pos + 2;
+    for (int glyph = 0; glyph < OLD_FORMAT_GLYPHS; ++glyph) {
+        if (in.pos == in.size)
+            return refuse(why, "a proportional font of %d glyphs, not %d", glyph, OLD_FORMAT_GLYPHS);
         if (!checkBitmapBody(in, 8, 1, budget, why))
             return false;
-        const int heightPx = readU16(in.bytes + heightAt);
-        tallestPx = heightPx > tallestPx ? heightPx : tallestPx;
     }
-    constexpr int BLANK_GLYPH_WIDTH_PX = 8;
-    return charge(budget, static_cast<uint64_t>(OLD_FORMAT_GLYPHS - glyph) * bitmapLoadBytes(BLANK_GLYPH_WIDTH_PX, tallestPx),
-                  why);
+    return true;
 }
 
 bool checkMonoGlyph(RecordCursor &in, LoadBudget &budget, Problem &why)

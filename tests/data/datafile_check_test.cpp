@@ -52,6 +52,15 @@ Bytes colourFontPayload(int depth, int first, int last)
     return payload;
 }
 
+// A font of the format before Allegro 3.9 with `glyphs` 8-bit glyphs.
+Bytes proportionalFontPayload(int glyphs)
+{
+    Bytes payload = bigWord(0xFFFF);
+    for (int glyph = 0; glyph < glyphs; ++glyph)
+        payload = payload + sliced(bitmapPayload(8, 4, 6), 2, 0);
+    return payload;
+}
+
 Bytes rleHeader(int depth, int widthPx, int heightPx, int64_t size)
 {
     return bigWord(depth) + bigWord(widthPx) + bigWord(heightPx) + bigLong(size);
@@ -100,7 +109,7 @@ TEST(CheckDatafile, AcceptsEveryObjectTypeTheLoaderKnowsAndTheLoaderThenLoadsIt)
         {"mono, colour, fixed and proportional fonts",
          datafile({object("FONT", monoFontPayload(32, 126, 6, 9)), object("FONT", colourFontPayload(0, 32, 40)),
                    object("FONT", colourFontPayload(15, 65, 70)), object("FONT", bigWord(8) + repeated(224 * 8, 1)),
-                   object("FONT", bigWord(0xFFFF) + sliced(bitmapPayload(8, 4, 6), 2, 0))})},
+                   object("FONT", proportionalFontPayload(224))})},
         {"samples", datafile({object("SAMP", samplePayload(8, 100)), object("SAMP", samplePayload(16, 100)),
                               object("SAMP", samplePayload(-8, 50))})},
         {"a tune", tune(shortTuneEvents())},
@@ -178,6 +187,8 @@ TEST(CheckDatafile, RefusesWhatTheLoaderOrThePlayersWouldMisuse)
          "slot 0 (SAMP): a sample of 12 bits, neither 8 nor 16"},
         {"empty sample", datafile({object("SAMP", samplePayload(8, 0))}), "slot 0 (SAMP): a sample of length 0"},
         // Fonts.
+        {"short proportional font", datafile({object("FONT", proportionalFontPayload(3))}),
+         "slot 0 (FONT): a proportional font of 3 glyphs, not 224"},
         {"font with no ranges", datafile({object("FONT", bigWord(0) + bigWord(0))}),
          "slot 0 (FONT): a font with no character ranges"},
         {"mono and colour ranges",
