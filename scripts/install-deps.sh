@@ -33,8 +33,8 @@ test=(
   # fuzzing and LeakSanitizer (clang's runtime)
   clang libclang-rt-14-dev
   # window tests: virtual display, key events, screenshots, window properties;
-  # sox checks the audio
-  xvfb xdotool x11-apps x11-utils
+  # sox checks the audio; pkill/pgrep find a probe's and the game's processes
+  xvfb xdotool x11-apps x11-utils procps
   # the checks of the desktop entry, the AppStream data, the manual page and the package
   desktop-file-utils appstream man-db lintian
   # the start-up and pacing measurements under bench/

@@ -2,6 +2,7 @@
 // rules of play: the player lands at its start, cannot fall out of the level or leave it
 // at either side, can reach every ledge with its jump, and is stuck nowhere. The runs
 // along its routes are in route_replay_test.cpp.
+#include "content/shipped_level.h"
 #include "data/level_reader.h"
 #include "data/slots.h"
 #include "play/object_list.h"
@@ -30,7 +31,6 @@ constexpr int TOP_REACH_PX = 200;          // climbs reach this close to the top
 constexpr int WALL_MARGIN_PX = 11;   // a wall must rise this much beyond a jump to hold
 constexpr int APPROACH_PX = 64;      // start this far from a pillar, on the ground beside it
 constexpr int WALL_PUSH_FRAMES = 400;
-constexpr int EDGE_WALL_PX = 32;     // the stone at each end of the level
 
 DATAFILE *levelData()
 {

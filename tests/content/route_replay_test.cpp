@@ -2,6 +2,8 @@
 // replayed in the play harness on the built krv.dat with the game's own character, take
 // the player from the start to the wall at the right end along that route, through its
 // way points. A change to the level that breaks a route breaks its run.
+#include "content/shipped_level.h"
+#include "main/retrace.h"
 #include "play/level_size.h"
 #include "support/built_files.h"
 #include "support/play_harness.h"
@@ -18,9 +20,7 @@
 
 namespace {
 
-constexpr int FRAMES_PER_SECOND = 70;
-constexpr int HIGH_ROUTE_MIN_FRAMES = 30 * FRAMES_PER_SECOND;  // even the quickest way takes half a minute
-constexpr int EDGE_WALL_PX = 32;                               // the stone at the right end
+constexpr int HIGH_ROUTE_MIN_FRAMES = 30 * RETRACE_RATE_HZ;  // even the quickest way takes half a minute
 
 // When the player first reaches column x, its feet lie between rows top and bottom.
 struct WayPoint {

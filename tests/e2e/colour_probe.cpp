@@ -17,8 +17,15 @@ constexpr int PROBE_H = 128;
 
 int show()
 {
-    allegro_init();
-    install_timer();
+    // Without a display allegro_init fails, and the timer would then start on nothing.
+    if (allegro_init() != 0) {
+        fprintf(stderr, "colour_probe: allegro_init failed: %s\n", allegro_error);
+        return 1;
+    }
+    if (install_timer() != 0) {
+        fprintf(stderr, "colour_probe: no timer: %s\n", allegro_error);
+        return 1;
+    }
     set_color_depth(15);
     if (set_gfx_mode(GFX_AUTODETECT_WINDOWED, PROBE_W, PROBE_H, 0, 0) != 0) {
         fprintf(stderr, "colour_probe: no 15-bit window: %s\n", allegro_error);

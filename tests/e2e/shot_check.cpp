@@ -1,6 +1,7 @@
 // Checks a screenshot of the game against what krv.dat says it should show.
 //   shot_check title <shot.bmp>            the title screen, faded in, with its prompt
 //   shot_check level <krv.dat> <shot.bmp>  a level frame: backdrop, player, status strip
+//   shot_check splash <krv.dat> <shot.bmp> the splash picture whole, as it stands between its fades
 // Exit 0 when it matches; otherwise 1 with the reason on standard error.
 #include "data/slots.h"
 #include "play/dimensions.h"
@@ -81,15 +82,43 @@ std::set<int> colours(BITMAP *bitmap)
     return found;
 }
 
-int checkLevel(const char *dataPath, BITMAP *shot)
+DATAFILE *loadData(const char *dataPath)
 {
     set_color_depth(15);
     set_color_conversion(COLORCONV_TOTAL);
     DATAFILE *data = load_datafile(dataPath);
-    if (data == nullptr) {
+    if (data == nullptr)
         fprintf(stderr, "%s: cannot load\n", dataPath);
+    return data;
+}
+
+// Only the last step of the fade-in (alpha 255) gives the picture exactly, so a shot that
+// matches every pixel is the splash between its fades; its masked pixels show black.
+int checkSplash(const char *dataPath, BITMAP *shot)
+{
+    DATAFILE *data = loadData(dataPath);
+    if (data == nullptr)
         return 1;
-    }
+    BITMAP *splash = static_cast<BITMAP *>(data[SLOT_SPLASH].dat);
+    int differ = 0;
+    for (int y = 0; y < SCREEN_HEIGHT_PX; ++y)
+        for (int x = 0; x < SCREEN_WIDTH_PX; ++x) {
+            const int drawn = sheetPixel(splash, x, y);
+            differ += shotPixel(shot, x, y) != (drawn == MASK ? BLACK : drawn);
+        }
+    unload_datafile(data);
+    if (differ == 0)
+        return 0;
+    fprintf(stderr, "splash: %d of %d pixels differ from the whole picture\n", differ,
+            SCREEN_WIDTH_PX * SCREEN_HEIGHT_PX);
+    return 1;
+}
+
+int checkLevel(const char *dataPath, BITMAP *shot)
+{
+    DATAFILE *data = loadData(dataPath);
+    if (data == nullptr)
+        return 1;
     BITMAP *levelSheet = static_cast<BITMAP *>(data[SLOT_LEVEL_SHEET].dat);
     BITMAP *characterSheet = static_cast<BITMAP *>(data[SLOT_CHARACTER_SHEET].dat);
 
@@ -138,14 +167,15 @@ int main(int argc, char **argv)
     install_allegro(SYSTEM_NONE, &errno, atexit);
     const bool title = argc == 3 && strcmp(argv[1], "title") == 0;
     const bool level = argc == 4 && strcmp(argv[1], "level") == 0;
-    if (!title && !level) {
-        fputs("usage: shot_check title SHOT | shot_check level KRV.DAT SHOT\n", stderr);
+    const bool splash = argc == 4 && strcmp(argv[1], "splash") == 0;
+    if (!title && !level && !splash) {
+        fputs("usage: shot_check title SHOT | shot_check level|splash KRV.DAT SHOT\n", stderr);
         return 2;
     }
     BITMAP *shot = loadShot(argv[argc - 1]);
     if (shot == nullptr)
         return 1;
-    const int result = title ? checkTitle(shot) : checkLevel(argv[2], shot);
+    const int result = title ? checkTitle(shot) : level ? checkLevel(argv[2], shot) : checkSplash(argv[2], shot);
     destroy_bitmap(shot);
     return result;
 }

@@ -150,7 +150,8 @@ struct XServer {
 
 // Starts Xvfb on a display it finds free (other suites may hold some) and waits
 // until it accepts clients: it writes the display number and a newline to the
-// pipe once it listens, and the pipe closes if it gives up.
+// pipe once it listens, and the pipe closes if it gives up. -noreset: a client that
+// connects while Xvfb resets after its last client left would be refused.
 XServer startDisplay()
 {
     int ready[2];
@@ -161,7 +162,7 @@ XServer startDisplay()
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         close(ready[0]);
         const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-screen", "0", "320x240x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-screen", "0", "320x240x24", "-nolisten", "tcp", "-noreset",
                "-displayfd", fd.c_str(), static_cast<char *>(nullptr));
         _exit(127);
     }

@@ -35,7 +35,6 @@ import sys
 
 COLUMN_W = 32
 SURFACE_H = 64
-EARTH_H = 128
 PILLAR_H = 128
 CRATE_H = 32
 SLOPE_RISE = 16
@@ -67,6 +66,8 @@ def sprite_ids(sprites_txt):
             if notes[0] in (things["ledge"] for things in THINGS.values()):
                 ids[(notes[0], width)] = sid
             elif "tx" in params:
+                if notes[0] == "earth":
+                    ids["earth height"] = int(words[5])
                 key = (notes[0], params.get("look", "meadow"), int(params.get("ty", 0)), int(params["tx"]),
                        params.get("edge"))
                 ids[key] = sid
@@ -114,7 +115,7 @@ class Level:
             while y < self.size[1]:
                 face = side if side and y < below else None
                 self.earth.append((self.ids[("earth", look, 0, tx, face)], x, y))
-                y += EARTH_H
+                y += self.ids["earth height"]
 
     def stack(self, thing, count, dx=0, base=None):
         painter = THINGS[self.look].get(thing, thing)

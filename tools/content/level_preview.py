@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Draws the whole level, every obstacle from the level sheet over a plain sky, into a
-PPM for looking at a layout while editing it (convert it to PNG to view).
+PPM for looking at a layout while editing it (convert it to PNG to view). With a
+shrink factor n each n x n block becomes one pixel of their mean, so a long level fits
+a picture.
 
-usage: level_preview.py <level_sheet.bmp> <sprites.txt> <level.txt> <out.ppm>
+usage: level_preview.py <level_sheet.bmp> <sprites.txt> <level.txt> <out.ppm> [<n>]
 """
 import sys
 
@@ -34,7 +36,25 @@ def main():
                 c = src[sx + x]
                 if c != MASK and 0 <= ox + x < w:
                     row[ox + x] = c
+    if len(sys.argv) > 5:
+        img = shrunk(img, int(sys.argv[5]))
     write_ppm(img, out)
+
+
+def shrunk(img, n):
+    small = Image(img.w // n, img.h // n)
+    for y in range(small.h):
+        rows = img.px[y * n:(y + 1) * n]
+        sums = [[0, 0, 0] for _ in range(small.w)]
+        for row in rows:
+            for x in range(small.w * n):
+                r, g, b = row[x]
+                s = sums[x // n]
+                s[0] += r
+                s[1] += g
+                s[2] += b
+        small.px[y] = [tuple(c // (n * n) for c in s) for s in sums]
+    return small
 
 
 if __name__ == "__main__":

@@ -111,18 +111,19 @@ def ruins_top(x, y, ty, d):
 # Cliffs
 
 def cliffs_fill(x, y):
-    """Strata that dip to the right, cracked and lit on their upper faces."""
-    yy = (y + x // 4) % PERIOD
-    band = yy // 11 if yy < 55 else 5
-    n = fractal(x, y, 8, 151, octaves=3, period_x=PERIOD, period_y=PERIOD)
-    t = 0.3 + 0.08 * (band % 3) + 0.3 * n
-    if yy % 11 == 0 and yy < 55 or yy == PERIOD - 1:
-        t = 0.85                                         # the lit top of a stratum
-    elif yy % 11 == 10 or yy == PERIOD - 2:
-        t = 0.05                                         # the shadowed joint under it
-    crack = fractal(x, y, 16, 153, octaves=2, period_x=PERIOD, period_y=PERIOD)
-    if abs(crack - 0.5) < 0.015:
-        t = 0.02
+    """Rock broken into facets: noise cut into a few levels, each facet lit on its upper
+    left edge and shadowed on its lower right one, with strata that dip to the right."""
+    def facet(px, py):
+        return int(fractal(px, py, 16, 151, octaves=3, period_x=PERIOD, period_y=PERIOD) * 7)
+    level = facet(x, y)
+    above, below = facet(x - 1, y - 1), facet(x + 1, y + 1)
+    t = 0.22 + 0.09 * level + 0.06 * (dither(x, y) - 0.5)
+    if above < level:
+        t += 0.3                                       # an edge catching the light
+    elif below < level:
+        t = 0.04                                       # a crack in shadow
+    if (y + x // 4) % 21 == 0:
+        t -= 0.08                                      # the dip of the strata
     return ramp(ROCK, t)
 
 

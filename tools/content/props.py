@@ -11,22 +11,25 @@ from looks import LICHEN, LOAM, OUTLINE, ROCK, SAND, STONE, WOOD
 
 
 def column(img, x0, y0, w, h):
-    """A fluted sandstone column with a capital and a base, weathered at the top."""
+    """A fluted column of pale stone drums with a capital and a base, chipped here and there."""
+    stone = [(t, mix(c, (150, 150, 150), 0.35)) for t, c in SAND]
     for y in range(h):
         for x in range(w):
             if x in (0, w - 1) or y in (0, h - 1):
                 c = OUTLINE
             elif y < 10 or y >= h - 8:                       # capital and base blocks
                 by = y if y < 10 else y - (h - 8)
-                c = bevel(x - 1, by, w - 2, 10 if y < 10 else 8, 0.6, SAND)
+                c = bevel(x - 1, by, w - 2, 10 if y < 10 else 8, 0.6, stone)
                 if y in (4, h - 5):
-                    c = ramp(SAND, 0.2)
+                    c = ramp(stone, 0.2)
+            elif (y - 10) % 36 == 35:
+                c = ramp(stone, 0.1)                         # the joint between two drums
             else:
                 flute = (x - 2) % 6
-                t = 0.7 - 0.5 * (x / w) + (0.15 if flute == 1 else -0.2 if flute == 4 else 0)
-                c = ramp(SAND, t + 0.12 * (fractal(x, y, 6, 201, octaves=2) - 0.5))
-                if hash2(x // 3, y // 5, 203) > 0.93:
-                    c = ramp(SAND, 0.15)                    # chips in the stone
+                t = 0.85 - 0.45 * (x / w) + (0.12 if flute == 1 else -0.25 if flute == 4 else 0)
+                c = ramp(stone, t + 0.1 * (fractal(x, y, 6, 201, octaves=2) - 0.5))
+                if hash2(x // 3, y // 5, 203) > 0.95:
+                    c = ramp(stone, 0.4)                    # chips in the stone
             img.put(x0 + x, y0 + y, c)
 
 

@@ -1,0 +1,5 @@
+#pragma once
+// What the tests know of the shipped level's layout beyond its records.
+
+// Each end of the level is walled with stone one pillar wide, from the ground to the top.
+constexpr int EDGE_WALL_PX = 32;
