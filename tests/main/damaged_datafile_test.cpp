@@ -8,6 +8,8 @@
 #include "play/level_size.h"
 #include "support/allegro_env.h"
 #include "support/built_files.h"
+#include "support/datafile_bytes.h"
+#include "support/file_text.h"
 #include "support/play_harness.h"
 #include "support/temp_folder.h"
 
@@ -34,8 +36,6 @@
 #endif
 
 namespace {
-
-using Bytes = std::vector<unsigned char>;
 
 // A start-up that takes longer than this has hung (the real one takes milliseconds; a
 // sanitized build on a loaded machine a few hundred).
@@ -205,20 +205,6 @@ std::vector<Damage> typeRewrites(const Bytes &file, const std::vector<ObjectLayo
     return cases;
 }
 
-std::string fileText(const std::string &path)
-{
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-void writeBytes(const std::string &path, const Bytes &bytes)
-{
-    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char *>(bytes.data()),
-                                                static_cast<std::streamsize>(bytes.size()));
-}
-
 // The game from the datafile's check and load through the level set-up to a second of
 // play and the shutdown, with the fonts drawn with as the title and the status line do.
 // (The level set-up is the harness's, as the game's own also starts the level music,
@@ -336,7 +322,7 @@ protected:
         size_t next = 0, done = 0;
         while (done < cases.size()) {
             while (running.size() < CHILDREN_AT_ONCE && next < cases.size()) {
-                writeBytes(casePath(next), cases[next].bytes);
+                writeBytes(cases[next].bytes, casePath(next));
                 fflush(nullptr);
                 const pid_t pid = fork();
                 ASSERT_GE(pid, 0);

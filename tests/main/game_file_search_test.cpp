@@ -2,6 +2,7 @@
 #include "main/game_file_search.h"
 #include "main/program_exit.h"
 #include "support/exact_pattern.h"
+#include "support/file_text.h"
 #include "support/temp_folder.h"
 
 #include <cstdio>
@@ -9,7 +10,6 @@
 #include <fcntl.h>
 #include <fstream>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -30,14 +30,6 @@ void writeFile(const std::string &path, const std::string &content)
 {
     shell("mkdir -p \"$(dirname '" + path + "')\"");
     std::ofstream(path) << content;
-}
-
-std::string fileText(const std::string &path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
 }
 
 // What one search from `cwd` answered: the file found ("" for none) and the places

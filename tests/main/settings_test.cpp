@@ -4,6 +4,7 @@
 #include "main/screen_scale.h"
 #include "main/settings.h"
 #include "support/allegro_env.h"
+#include "support/temp_folder.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
@@ -80,16 +81,14 @@ TEST(SettingsPath, XdgConfigHomeFirstThenHomeOnlyAbsoluteFolders)
 }
 
 struct SettingsFile : testing::Test {
-    char folder[64] = "/tmp/krv-settings-XXXXXX";
+    TempFolder folder;
     std::string path;
 
     void SetUp() override
     {
         useAllegroWithoutScreen();
-        ASSERT_NE(mkdtemp(folder), nullptr);
-        path = std::string(folder) + "/korvale.cfg";
+        path = folder.path + "/korvale.cfg";
     }
-    void TearDown() override { EXPECT_EQ(system(("rm -rf '" + std::string(folder) + "'").c_str()), 0); }
 
     void write(const std::string &text) { std::ofstream(path) << text; }
     // The settings read, and what was written to standard error meanwhile.
@@ -169,7 +168,7 @@ TEST_F(SettingsFile, OnlyARegularFileOfASettingsFilesSizeIsRead)
 
 TEST_F(SettingsFile, TheGamesOwnConfigurationStaysInForce)
 {
-    const std::string gameCfg = std::string(folder) + "/allegro.cfg";
+    const std::string gameCfg = folder.path + "/allegro.cfg";
     std::ofstream(gameCfg) << "[sound]\ndigi_card = ALSA\n";
     set_config_file(gameCfg.c_str());
     write("scale = 2\n[sound]\ndigi_card = NONE\n");

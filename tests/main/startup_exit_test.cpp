@@ -4,25 +4,17 @@
 #include "main/title.h"
 #include "support/allegro_env.h"
 #include "support/built_files.h"
+#include "support/file_text.h"
+#include "support/temp_folder.h"
 
 #include <allegro.h>
 #include <cstdio>
 #include <cstdlib>
-#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <sstream>
 #include <string>
 
 namespace {
-
-std::string fileText(const std::string &path)
-{
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
 
 struct GameOutcome {
     int exitCode;  // -1 when the game did not exit normally
@@ -36,16 +28,12 @@ GameOutcome runWithoutDisplay(const std::string &environment)
     const char *buildDir = getenv("KRV_BUILD_DIR");
     if (buildDir == nullptr)
         return {-1, "KRV_BUILD_DIR is not set", ""};
-    char folder[] = "/tmp/krv-nodisplay-XXXXXX";
-    if (mkdtemp(folder) == nullptr)
-        return {-1, "no scratch folder", ""};
-    const std::string command = "cd '" + std::string(folder) + "' && env -u DISPLAY " + environment +
+    const TempFolder folder;
+    const std::string command = "cd '" + folder.path + "' && env -u DISPLAY " + environment +
                                 " timeout -k 2 10 setsid -w '" + buildDir + "/korvale' > out 2> err < /dev/null";
     const int status = system(command.c_str());
-    GameOutcome outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(std::string(folder) + "/out"),
-                        fileText(std::string(folder) + "/err")};
-    system(("rm -rf '" + std::string(folder) + "'").c_str());
-    return outcome;
+    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(folder.path + "/out"),
+            fileText(folder.path + "/err")};
 }
 
 const std::string REPORT_UP_TO_THE_PROCESSOR = "KORVALE X (version 0.01)\n\r"

@@ -1,0 +1,12 @@
+#include "support/file_text.h"
+
+#include <fstream>
+#include <sstream>
+
+std::string fileText(const std::string &path)
+{
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
