@@ -18,11 +18,6 @@ namespace {
 constexpr int SHEET_W = 96;
 constexpr int SHEET_H = 64;
 
-std::string tag14(const std::string &word)
-{
-    return word + std::string(14 - word.size(), ' ');
-}
-
 struct FrameEntry {
     unsigned ticks, x, y, w, h, offX, offY;
 };

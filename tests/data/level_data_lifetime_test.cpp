@@ -15,12 +15,6 @@
 
 namespace {
 
-
-std::string tag14(const std::string &word)
-{
-    return word + std::string(14 - word.size(), ' ');
-}
-
 RecordBytes spriteRecord()
 {
     RecordBytes r = RecordBytes().header("LVLSPRITES");

@@ -51,6 +51,12 @@ struct RecordBytes {
     }
 };
 
+// `word` padded with spaces to a 14-character section tag.
+inline std::string tag14(const std::string &word)
+{
+    return word + std::string(14 - word.size(), ' ');
+}
+
 // A copy in a buffer of exactly the record's size, so that AddressSanitizer sees any
 // read past its end.
 struct ExactRecord {

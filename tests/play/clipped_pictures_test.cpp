@@ -72,11 +72,6 @@ constexpr int FLOOR_Y = 400, TILE_W = 64, TILE_H = 20, WALL_W = 16, WALL_H = 200
 constexpr int LEFT_WALL_X = 40;
 constexpr unsigned FLOOR_SPRITE = 1, WALL_SPRITE = 2;
 
-std::string tag14(const std::string &word)
-{
-    return word + std::string(14 - word.size(), ' ');
-}
-
 // Both run past the sheet's bottom-right corner.
 RecordBytes spriteRecord()
 {
