@@ -18,11 +18,7 @@ SECONDS_MEASURED=${2:-10}
 
 gcc -O2 -shared -fPIC -o "$SCRATCH/shown.so" "$ROOT/bench/frame_shown_probe.c" -ldl || fail "cannot build the probe"
 start_display
-prepare_scratch
-( cd "$GAME_DIR" && export KRV_BENCH_FRAMES_OUT="$SCRATCH/frames" &&
-  exec timeout -k 2 "$GAME_TIMEOUT_S" env LD_PRELOAD="$SCRATCH/shown.so" "$GAME_EXE" \
-      >"$SCRATCH/out" 2>"$SCRATCH/err" </dev/null ) &
-GAME_PID=$!
+launch_game env LD_PRELOAD="$SCRATCH/shown.so" KRV_BENCH_FRAMES_OUT="$SCRATCH/frames"
 wait_for_title
 hold_key Return
 wait_for_level

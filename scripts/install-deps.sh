@@ -37,7 +37,7 @@ test=(
   xvfb xdotool x11-apps x11-utils procps
   # the checks of the desktop entry, the AppStream data, the manual page and the package
   desktop-file-utils appstream man-db lintian
-  # the start-up and pacing measurements under bench/
+  # bench/startup.sh's peak memory (GNU time); perf, for profiling the benchmarks
   time linux-perf
 )
 
