@@ -1,7 +1,7 @@
 // The present step: the 320x240 15-bit picture enlarged k times (k = 1 to 4) onto a
 // 32-bit 1920x1080 bitmap standing in for the screen, as on a 1080p desktop. The
 // library's own update of the real screen (X's copy of it) is not part of this.
-#include "main/present.h"
+#include "platform/present.h"
 #include "play/dimensions.h"
 #include "support/allegro_env.h"
 

@@ -5,8 +5,8 @@
 #include "datafile_use.h"
 #include "fuzz_support.h"
 
+#include "data/check/datafile_check.h"
 #include "data/datafile.h"
-#include "data/datafile_check.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -1,6 +1,6 @@
 #include "main/fade.h"
 
-#include "main/present.h"
+#include "platform/present.h"
 #include "play/dimensions.h"
 
 namespace {

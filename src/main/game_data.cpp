@@ -1,7 +1,7 @@
 #include "main/game_data.h"
 
+#include "data/check/datafile_check.h"
 #include "data/datafile.h"
-#include "data/datafile_check.h"
 #include "data/printable_text.h"
 #include "main/program_exit.h"
 

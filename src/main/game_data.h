@@ -1,6 +1,6 @@
 #pragma once
 // Failures of krv.dat for the game run: each ends the program with its message.
-#include "main/game_file_search.h"
+#include "platform/game_file_search.h"
 
 // Ends the program with EXIT_NO_GAME_DATA, naming every place searched and what was there.
 [[noreturn]] void endWithoutGameData(const GameFileSearch &search);

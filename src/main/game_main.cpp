@@ -1,21 +1,21 @@
 #include "main/game_main.h"
 
 #include "data/datafile.h"
-#include "main/display_mode.h"
-#include "main/game_file_search.h"
 #include "main/game_data.h"
-#include "main/gamepad.h"
 #include "main/level.h"
-#include "main/present.h"
-#include "main/process_guard.h"
 #include "main/program_exit.h"
-#include "main/retrace.h"
-#include "main/settings.h"
-#include "main/sound_setup.h"
 #include "main/splash.h"
 #include "main/system_report.h"
 #include "main/title.h"
-#include "main/window_identity.h"
+#include "platform/display_mode.h"
+#include "platform/game_file_search.h"
+#include "platform/gamepad.h"
+#include "platform/present.h"
+#include "platform/process_guard.h"
+#include "platform/retrace.h"
+#include "platform/settings.h"
+#include "platform/sound_setup.h"
+#include "platform/window_identity.h"
 
 #include <allegro.h>
 
@@ -37,7 +37,7 @@ int runGame()
         return EXIT_CPU_REFUSED;
     if (!libraryStarted)
         endProgram(EXIT_NO_DISPLAY, "Korvale X needs an X display, and none could be opened (is DISPLAY set?)\n");
-    endOnLostDisplay();
+    endOnLostDisplay(EXIT_DISPLAY_LOST);
     if (!dataPath)
         endWithoutGameData(dataSearch);
 
@@ -52,6 +52,10 @@ int runGame()
     set_color_depth(15);
     set_window_title("Korvale X");
     const int fullScreen = openScreen(settings.startWindowed, settings.scale);
+    if (fullScreen == NO_SCREEN_MODE)
+        endWithoutScreen();
+    if (!createScreenPicture())
+        endProgram(EXIT_OUT_OF_MEMORY, "Korvale X ran out of memory for its 320x240 picture\n");
     set_color_conversion(COLORCONV_TOTAL);
     loadGameData(dataPath, dataSearch.openPath);
 

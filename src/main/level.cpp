@@ -4,10 +4,10 @@
 #include "data/datafile.h"
 #include "data/level_reader.h"
 #include "data/slots.h"
-#include "main/display_mode.h"
-#include "main/gamepad.h"
-#include "main/present.h"
 #include "main/program_exit.h"
+#include "platform/display_mode.h"
+#include "platform/gamepad.h"
+#include "platform/present.h"
 #include "play/frame_draw.h"
 #include "play/game_run.h"
 #include "play/player.h"
@@ -51,7 +51,11 @@ void playLevel(GameRun &run)
 {
     while (!key[KEY_ESC]) {
         if (key[KEY_ALT] && key[KEY_ENTER])
+        {
             run.fullScreen = switchDisplayMode(run.fullScreen);
+            if (run.fullScreen == NO_SCREEN_MODE)
+                endWithoutScreen();
+        }
         readGamepad();
         const int wallRight = updatePlayer(&run.player, run.obstacleList);
         drawFrame(run, wallRight);

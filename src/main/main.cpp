@@ -1,5 +1,5 @@
 #include "main/game_main.h"
-#include "main/process_guard.h"
+#include "platform/process_guard.h"
 
 #include <allegro.h>
 

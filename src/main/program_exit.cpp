@@ -1,5 +1,7 @@
 #include "main/program_exit.h"
 
+#include "play/dimensions.h"
+
 #include <allegro.h>
 #include <cstdarg>
 #include <cstdio>
@@ -13,4 +15,10 @@ void endProgram(int exitCode, const char *format, ...)
     vfprintf(stderr, format, arguments);
     va_end(arguments);
     exit(exitCode);
+}
+
+void endWithoutScreen()
+{
+    endProgram(EXIT_NO_GRAPHICS_MODE, "Cannot open a %dx%d screen in 15-bit colour: %s\n", SCREEN_WIDTH_PX,
+               SCREEN_HEIGHT_PX, allegro_error);
 }

@@ -12,3 +12,6 @@ constexpr int EXIT_DISPLAY_LOST = 25;       // the X connection broke while the 
 // Closes the library (and with it the window), writes the message to standard
 // error and ends the process with `exitCode`.
 [[noreturn]] void endProgram(int exitCode, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+// Ends with EXIT_NO_GRAPHICS_MODE and Allegro's reason: no screen mode could be set.
+[[noreturn]] void endWithoutScreen();

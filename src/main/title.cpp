@@ -3,9 +3,9 @@
 #include "data/datafile.h"
 #include "data/slots.h"
 #include "main/fade.h"
-#include "main/gamepad.h"
-#include "main/present.h"
-#include "main/retrace.h"
+#include "platform/gamepad.h"
+#include "platform/present.h"
+#include "platform/retrace.h"
 #include "play/dimensions.h"
 
 #include <allegro.h>

@@ -3,7 +3,7 @@
 // the player from the start to the wall at the right end along that route, through its
 // way points. A change to the level that breaks a route breaks its run.
 #include "content/shipped_level.h"
-#include "main/retrace.h"
+#include "platform/retrace.h"
 #include "play/level_size.h"
 #include "support/built_files.h"
 #include "support/play_harness.h"

@@ -3,7 +3,7 @@
 //                                until killed: the way the game drew at 1x before it scaled
 //   colour_probe check SHOT.bmp  the shot of that window against the table for a 32-bit
 //                                screen; exit 0 when every colour matches
-#include "main/present.h"
+#include "platform/present.h"
 
 #include <allegro.h>
 #include <cstdio>

@@ -1,7 +1,7 @@
-#include "main/display_mode.h"
-#include "main/screen_scale.h"
 #include "main/program_exit.h"
 #include "main/title.h"
+#include "platform/display_mode.h"
+#include "platform/screen_scale.h"
 #include "support/allegro_env.h"
 #include "support/built_files.h"
 #include "support/file_text.h"
@@ -72,9 +72,9 @@ TEST(Startup, ARefusedProcessorEndsWith1WithoutNeedingADisplay)
 TEST(Startup, WithNoGraphicsModeEndsWith23)
 {
     useAllegroWithoutScreen();
-    EXPECT_EXIT(openScreen(FALSE, SCALE_AUTO), testing::ExitedWithCode(EXIT_NO_GRAPHICS_MODE),
-                "^Cannot open a 320x240 screen in 15-bit colour: .*\n$");
-    EXPECT_EXIT(switchDisplayMode(TRUE), testing::ExitedWithCode(EXIT_NO_GRAPHICS_MODE),
+    EXPECT_EQ(openScreen(FALSE, SCALE_AUTO), NO_SCREEN_MODE);
+    EXPECT_EQ(switchDisplayMode(TRUE), NO_SCREEN_MODE);
+    EXPECT_EXIT(endWithoutScreen(), testing::ExitedWithCode(EXIT_NO_GRAPHICS_MODE),
                 "^Cannot open a 320x240 screen in 15-bit colour: .*\n$");
 }
 

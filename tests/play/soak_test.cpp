@@ -4,8 +4,8 @@
 #include "play/frame_draw.h"
 #include "play/play_bounds.h"
 #include "play/player.h"
-#include "support/play_harness.h"
 #include "support/built_files.h"
+#include "support/play_harness.h"
 
 #include <gtest/gtest.h>
 

@@ -1,14 +1,14 @@
 #include "support/play_harness.h"
 
+#include "data/anim_reader.h"
+#include "data/level_reader.h"
+#include "data/slots.h"
 #include "play/anim_playback.h"
 #include "play/collision.h"
 #include "play/frame_draw.h"
 #include "play/object_list.h"
 #include "play/pad_state.h"
 #include "play/player.h"
-#include "data/anim_reader.h"
-#include "data/level_reader.h"
-#include "data/slots.h"
 #include "support/allegro_env.h"
 
 #include <cstdlib>

@@ -1,5 +1,5 @@
 // Fonts as Allegro 4.4's load_font_object reads them, and as textout then uses them.
-#include "data/object_check.h"
+#include "data/check/object_check.h"
 
 #include <allegro.h>
 

@@ -1,4 +1,4 @@
-#include "data/object_check.h"
+#include "data/check/object_check.h"
 
 #include <cstdarg>
 #include <cstdio>

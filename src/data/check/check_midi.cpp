@@ -1,7 +1,7 @@
 // Tunes as Allegro 4.4's read_midi stores them and as its player walks them: play_midi
 // first scans every byte of every track for the patches to load, then the player steps
 // from event to event until each track's end-of-track event.
-#include "data/object_check.h"
+#include "data/check/object_check.h"
 
 #include <allegro.h>
 

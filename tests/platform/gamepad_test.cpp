@@ -1,7 +1,7 @@
 // The gamepad's controls reach the player through the per-frame pad record, beside
 // the keys: a pad control held plays exactly as its key held, and key[] is never
 // written by the pad.
-#include "main/gamepad.h"
+#include "platform/gamepad.h"
 #include "play/pad_state.h"
 #include "support/play_harness.h"
 

@@ -1,6 +1,6 @@
-#include "main/sound_setup.h"
+#include "platform/sound_setup.h"
 
-#include "main/game_file_search.h"
+#include "platform/game_file_search.h"
 
 #include <cstdlib>
 #include <cstring>

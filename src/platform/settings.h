@@ -5,7 +5,7 @@
 //   windowed = no | yes          start in a window instead of full screen
 // A missing file changes nothing; a bad value is reported on standard error and
 // its default used.
-#include "main/screen_scale.h"
+#include "platform/screen_scale.h"
 
 #include <cstddef>
 

@@ -1,7 +1,7 @@
-#include "data/datafile_check.h"
+#include "data/check/datafile_check.h"
 
-#include "data/object_check.h"
-#include "data/packed_stream.h"
+#include "data/check/object_check.h"
+#include "data/check/packed_stream.h"
 #include "data/printable_text.h"
 
 #include <allegro.h>

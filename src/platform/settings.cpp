@@ -1,6 +1,6 @@
-#include "main/settings.h"
+#include "platform/settings.h"
 
-#include "main/screen_scale.h"
+#include "platform/screen_scale.h"
 
 #include <allegro.h>
 #include <cctype>

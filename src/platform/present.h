@@ -15,8 +15,9 @@ struct PixelTable {
 
 extern BITMAP *screenPicture;
 
-// Makes screenPicture; call once, after the first screen mode is set.
-void createScreenPicture();
+// Makes screenPicture; call once, after the first screen mode is set. False when
+// there is no memory for it.
+bool createScreenPicture();
 void destroyScreenPicture();
 // Call after every mode switch with the new screen's scale and colour depth.
 void preparePresent(int scale, int depth);

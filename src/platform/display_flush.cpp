@@ -1,4 +1,4 @@
-#include "main/display_flush.h"
+#include "platform/display_flush.h"
 
 // Allegro's X port: XSync on its display under its own X lock, as its background thread
 // does it; exported by the library, though no header declares it. Without a display it

@@ -1,7 +1,7 @@
 // The present step: whole-number enlargement into the screen's format, centred on
 // black, with the colours a 15-bit screen shows; and the choice of scale.
-#include "main/present.h"
-#include "main/screen_scale.h"
+#include "platform/present.h"
+#include "platform/screen_scale.h"
 #include "play/dimensions.h"
 #include "support/allegro_env.h"
 

@@ -1,6 +1,6 @@
 #include "main/game_data.h"
-#include "main/game_file_search.h"
 #include "main/program_exit.h"
+#include "platform/game_file_search.h"
 #include "support/exact_pattern.h"
 #include "support/file_text.h"
 #include "support/temp_folder.h"

@@ -12,9 +12,9 @@ void guardStandardStreams();
 // then reported by Xlib as an I/O error.
 void ignoreBrokenPipe();
 
-// When the X connection is lost, the game ends at once with EXIT_DISPLAY_LOST and a
+// When the X connection is lost, the game ends at once with `exitCode` and a
 // message on standard error. Xlib's own handler calls exit(), which runs Allegro's exit
 // handler from whichever thread met the error while the others still draw; this one
 // leaves with _exit. Allegro 4.4 installs no handler of its own, so this one holds
 // through every set_gfx_mode; call it after allegro_init.
-void endOnLostDisplay();
+void endOnLostDisplay(int exitCode);

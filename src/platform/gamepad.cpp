@@ -1,4 +1,4 @@
-#include "main/gamepad.h"
+#include "platform/gamepad.h"
 
 #include <cstdlib>
 

@@ -1,6 +1,6 @@
 // Bitmaps, compiled sprites, RLE sprites and palettes, as Allegro 4.4's read_bitmap,
 // read_rle_sprite and set_palette use them.
-#include "data/object_check.h"
+#include "data/check/object_check.h"
 
 #include <allegro.h>
 

@@ -1,8 +1,8 @@
 // The player's settings file: where it is looked for, how its values are read, and
 // that a bad value warns once and leaves its default while the game's own
 // configuration stays in force.
-#include "main/screen_scale.h"
-#include "main/settings.h"
+#include "platform/screen_scale.h"
+#include "platform/settings.h"
 #include "support/allegro_env.h"
 #include "support/temp_folder.h"
 

@@ -1,6 +1,4 @@
-#include "main/process_guard.h"
-
-#include "main/program_exit.h"
+#include "platform/process_guard.h"
 
 #include <X11/Xlib.h>
 #include <cerrno>
@@ -12,6 +10,7 @@
 namespace {
 
 constexpr int LAST_STANDARD_DESCRIPTOR = 2;
+int lostDisplayExitCode = 1;
 constexpr char LOST_DISPLAY_MESSAGE[] = "Korvale X lost the connection to its X display\n";
 
 int leaveOnLostDisplay(Display *)
@@ -19,7 +18,7 @@ int leaveOnLostDisplay(Display *)
     // Only what is safe from any thread, with Xlib's and Allegro's locks possibly held.
     const ssize_t written = write(STDERR_FILENO, LOST_DISPLAY_MESSAGE, sizeof LOST_DISPLAY_MESSAGE - 1);
     static_cast<void>(written);
-    _exit(EXIT_DISPLAY_LOST);
+    _exit(lostDisplayExitCode);
 }
 
 } // namespace
@@ -42,7 +41,8 @@ void ignoreBrokenPipe()
     signal(SIGPIPE, SIG_IGN);
 }
 
-void endOnLostDisplay()
+void endOnLostDisplay(int exitCode)
 {
+    lostDisplayExitCode = exitCode;
     XSetIOErrorHandler(leaveOnLostDisplay);
 }

@@ -1,4 +1,4 @@
-#include "main/retrace.h"
+#include "platform/retrace.h"
 
 #include <ctime>
 #include <gtest/gtest.h>

@@ -1,8 +1,7 @@
-#include "main/display_mode.h"
+#include "platform/display_mode.h"
 
-#include "main/present.h"
-#include "main/program_exit.h"
-#include "main/screen_scale.h"
+#include "platform/present.h"
+#include "platform/screen_scale.h"
 #include "play/dimensions.h"
 
 #include <allegro.h>
@@ -93,12 +92,6 @@ int setScreenMode(int fullScreen)
     return fullScreen ? setFullScreen() : setWindow();
 }
 
-[[noreturn]] void endWithoutScreen()
-{
-    endProgram(EXIT_NO_GRAPHICS_MODE, "Cannot open a %dx%d screen in 15-bit colour: %s\n", SCREEN_WIDTH_PX,
-               SCREEN_HEIGHT_PX, allegro_error);
-}
-
 // The first of the two modes that can be set, `first` before `second`.
 int setFirstWorkingMode(int first, int second)
 {
@@ -106,7 +99,7 @@ int setFirstWorkingMode(int first, int second)
         return first;
     if (setScreenMode(second) == 0)
         return second;
-    endWithoutScreen();
+    return NO_SCREEN_MODE;
 }
 
 } // namespace
@@ -120,9 +113,7 @@ int openScreen(int startWindowed, int scale)
     }
     screenDepth = depthForDesktop();
     const int first = startWindowed ? FALSE : TRUE;
-    const int fullScreen = setFirstWorkingMode(first, first ? FALSE : TRUE);
-    createScreenPicture();
-    return fullScreen;
+    return setFirstWorkingMode(first, first ? FALSE : TRUE);
 }
 
 int switchDisplayMode(int fullScreen)

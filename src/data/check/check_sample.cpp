@@ -1,5 +1,5 @@
 // Samples as Allegro 4.4's read_sample reads them and its mixer plays them.
-#include "data/object_check.h"
+#include "data/check/object_check.h"
 
 bool checkSample(RecordCursor &in, LoadBudget &budget, Problem &why)
 {

@@ -1,4 +1,4 @@
-#include "main/game_file_search.h"
+#include "platform/game_file_search.h"
 
 #include "data/printable_text.h"
 

@@ -1,4 +1,4 @@
-#include "main/screen_scale.h"
+#include "platform/screen_scale.h"
 
 #include "play/dimensions.h"
 

@@ -1,4 +1,4 @@
-#include "main/window_identity.h"
+#include "platform/window_identity.h"
 
 #include <allegro.h>
 #include <xalleg.h>
@@ -12,7 +12,7 @@ namespace {
 // The XPM is C: its rows are string literals kept in char pointers.
 #pragma GCC diagnostic push
 #pragma GCC diagnostic ignored "-Wwrite-strings"
-#include "korvale_icon.xpm"
+#include <korvale_icon.xpm>
 #pragma GCC diagnostic pop
 
 // WM_CLASS instance and class: the desktop entry matches the window by these.

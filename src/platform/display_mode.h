@@ -5,8 +5,11 @@
 // Opens the first screen: full screen unless `startWindowed`, at `wantedScale`
 // (SCALE_AUTO for the largest that fits). Full screen falls back to a 320x240
 // full-screen mode and then to a window; answers the display-mode flag (TRUE for
-// full screen). With no screen at all the program ends.
+// full screen), or NO_SCREEN_MODE when neither can be set (allegro_error says why).
+// Neither FALSE nor TRUE (Allegro's TRUE is -1).
+constexpr int NO_SCREEN_MODE = -2;
 int openScreen(int startWindowed, int wantedScale);
 // Switches to the other mode and answers the new flag. When the other mode
-// cannot be set the old one is set again and its flag answered.
+// cannot be set the old one is set again and its flag answered; NO_SCREEN_MODE when
+// neither can be set.
 int switchDisplayMode(int fullScreen);

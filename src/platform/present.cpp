@@ -1,8 +1,7 @@
-#include "main/present.h"
+#include "platform/present.h"
 
-#include "main/display_flush.h"
-#include "main/program_exit.h"
-#include "main/retrace.h"
+#include "platform/display_flush.h"
+#include "platform/retrace.h"
 #include "play/dimensions.h"
 
 #include <allegro/internal/aintern.h>
@@ -111,15 +110,16 @@ void scalePictureRows(const BITMAP *picture, int firstRow, int rowCount, BITMAP 
         scaleRowsAt<uint16_t>(picture, firstRow, rowCount, dest, scale, table.pixel);
 }
 
-void createScreenPicture()
+bool createScreenPicture()
 {
     screenPicture = create_bitmap_ex(15, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
     if (screenPicture == nullptr)
-        endProgram(EXIT_OUT_OF_MEMORY, "Korvale X ran out of memory for its 320x240 picture\n");
+        return false;
     clear_bitmap(screenPicture);
     // Without it every band is sent every time.
     shownPicture = create_bitmap_ex(15, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
     shownValid = false;
+    return true;
 }
 
 void destroyScreenPicture()
