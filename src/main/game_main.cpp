@@ -38,6 +38,7 @@ int runGame()
     if (!libraryStarted)
         endProgram(EXIT_NO_DISPLAY, "Korvale X needs an X display, and none could be opened (is DISPLAY set?)\n");
     endOnLostDisplay(EXIT_DISPLAY_LOST);
+    endOnXProtocolError(EXIT_X_PROTOCOL_ERROR);
     if (!dataPath)
         endWithoutGameData(dataSearch);
 

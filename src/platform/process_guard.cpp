@@ -12,6 +12,33 @@ namespace {
 constexpr int LAST_STANDARD_DESCRIPTOR = 2;
 int lostDisplayExitCode = 1;
 constexpr char LOST_DISPLAY_MESSAGE[] = "Korvale X lost the connection to its X display\n";
+int protocolErrorExitCode = 1;
+constexpr char PROTOCOL_ERROR_START[] = "Korvale X ended on an X protocol error (error ";
+constexpr char PROTOCOL_ERROR_REQUEST[] = ", request ";
+constexpr char PROTOCOL_ERROR_END[] = ")\n";
+constexpr size_t PROTOCOL_ERROR_TEXT_SIZE = 128;
+constexpr int DECIMAL_BASE = 10;
+
+// Appends `text` without its terminator at `at`; the buffer is sized for the longest message.
+template <size_t SIZE>
+char *appendText(char *at, const char (&text)[SIZE])
+{
+    memcpy(at, text, SIZE - 1);
+    return at + SIZE - 1;
+}
+
+char *appendNumber(char *at, unsigned number)
+{
+    char digits[3 * sizeof number];
+    size_t count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % DECIMAL_BASE);
+        number /= DECIMAL_BASE;
+    } while (number != 0);
+    while (count > 0)
+        *at++ = digits[--count];
+    return at;
+}
 
 int leaveOnLostDisplay(Display *)
 {
@@ -19,6 +46,21 @@ int leaveOnLostDisplay(Display *)
     const ssize_t written = write(STDERR_FILENO, LOST_DISPLAY_MESSAGE, sizeof LOST_DISPLAY_MESSAGE - 1);
     static_cast<void>(written);
     _exit(lostDisplayExitCode);
+}
+
+// Called by Xlib from whichever thread read the error, maybe while Allegro's locks are
+// held: nothing here takes a lock or allocates.
+int leaveOnProtocolError(Display *, XErrorEvent *error)
+{
+    char text[PROTOCOL_ERROR_TEXT_SIZE];
+    char *at = appendText(text, PROTOCOL_ERROR_START);
+    at = appendNumber(at, error->error_code);
+    at = appendText(at, PROTOCOL_ERROR_REQUEST);
+    at = appendNumber(at, error->request_code);
+    at = appendText(at, PROTOCOL_ERROR_END);
+    const ssize_t written = write(STDERR_FILENO, text, static_cast<size_t>(at - text));
+    static_cast<void>(written);
+    _exit(protocolErrorExitCode);
 }
 
 } // namespace
@@ -45,4 +87,10 @@ void endOnLostDisplay(int exitCode)
 {
     lostDisplayExitCode = exitCode;
     XSetIOErrorHandler(leaveOnLostDisplay);
+}
+
+void endOnXProtocolError(int exitCode)
+{
+    protocolErrorExitCode = exitCode;
+    XSetErrorHandler(leaveOnProtocolError);
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The process's footing against a hostile environment: closed standard descriptors,
-// a reader of standard output that goes away, an X server that goes away.
+// a reader of standard output that goes away, an X server that goes away or refuses a
+// request.
 
 // Opens /dev/null onto whichever of descriptors 0, 1 and 2 is closed. Call first in
 // main: otherwise the next file opened (the X connection) takes the free number, and
@@ -18,3 +19,11 @@ void ignoreBrokenPipe();
 // leaves with _exit. Allegro 4.4 installs no handler of its own, so this one holds
 // through every set_gfx_mode; call it after allegro_init.
 void endOnLostDisplay(int exitCode);
+
+// When the X server answers a request with an error (another client destroyed the
+// game's window, say), the game ends at once with `exitCode` and a message naming the
+// error and the request. Xlib's own handler calls exit(), whose exit handlers wait for a
+// lock that Allegro's X input thread may hold; this one leaves with _exit. Allegro 4.4.3
+// and its modules set no handler of their own (none imports XSetErrorHandler), so one
+// call after allegro_init holds for the whole run.
+void endOnXProtocolError(int exitCode);
