@@ -40,7 +40,7 @@ const SectionTags SECTION_TAGS[OBJECT_STATE_COUNT] = {
     endWithDataFailure(message, exitCode, KEEP_LIBRARY);
 }
 
-// A frame entry whose rectangle starts off the sheet or is empty, or a frame that cannot be made.
+// A frame entry whose rectangle starts off the sheet or is empty.
 [[noreturn]] void failFrame()
 {
     fail("Invalid datafile! 5", FRAME_NOT_MADE);
@@ -100,7 +100,7 @@ AnimFrame *appendFrame(AnimFrame *head, AnimFrame *previous, const FrameRect &re
     if (!picture) {
         free(frame);
         freeAnimChain(head);
-        failFrame();
+        endWithoutMemory("for the character's animation frames");
     }
     frame->bitmap = picture;
     frame->offX = rect.offX;

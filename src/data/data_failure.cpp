@@ -5,6 +5,7 @@
 #include <cstdlib>
 
 DataFailureHandler dataFailureHandler = exitOnDataFailure;
+MemoryFailureHandler memoryFailureHandler = nullptr;
 
 void exitOnDataFailure(const char *message, int exitCode, LibraryAtFailure library)
 {
@@ -18,5 +19,12 @@ void endWithDataFailure(const char *message, int exitCode, LibraryAtFailure libr
 {
     dataFailureHandler(message, exitCode, library);
     // A handler that returns would let the reader go on with a bad record.
+    abort();
+}
+
+void endWithoutMemory(const char *making)
+{
+    if (memoryFailureHandler != nullptr)
+        memoryFailureHandler(making);
     abort();
 }

@@ -1,5 +1,5 @@
 #pragma once
-// How the record readers end the process on a malformed record.
+// How the record readers end the process on a malformed record, or without memory.
 
 // Whether Allegro is shut down (closing the graphics mode) before the message is
 // printed: the level readers do, the animation reader does not.
@@ -18,3 +18,12 @@ extern DataFailureHandler dataFailureHandler;
 
 // Hands the failure to dataFailureHandler.
 [[noreturn]] void endWithDataFailure(const char *message, int exitCode, LibraryAtFailure library);
+
+// Receives what a reader was making when an allocation failed ("for the level's
+// obstacles") and must not return. The game installs one that ends it with its
+// out-of-memory code and message; without one the process aborts.
+using MemoryFailureHandler = void (*)(const char *making);
+extern MemoryFailureHandler memoryFailureHandler;
+
+// Hands the failed allocation to memoryFailureHandler.
+[[noreturn]] void endWithoutMemory(const char *making);

@@ -64,8 +64,8 @@ void checkMagic(RecordCursor *record, int exitCode)
     take(record, RECORD_SKIPPED_BYTES);
 }
 
-// Leaves the table entry null when Allegro cannot make the sub-bitmap. A sprite that runs
-// past the sheet's right or bottom edge is clipped there, and obstacles take its clipped size.
+// A sprite that runs past the sheet's right or bottom edge is clipped there, and
+// obstacles take its clipped size.
 void cutSprite(const unsigned char *entry, BITMAP *sheet, BITMAP *spriteTable[])
 {
     const int id = readU16(entry);
@@ -78,6 +78,8 @@ void cutSprite(const unsigned char *entry, BITMAP *sheet, BITMAP *spriteTable[])
     // No obstacle is made yet, so nothing shows the sprite this entry replaces.
     destroy_bitmap(spriteTable[id]);
     spriteTable[id] = create_sub_bitmap(sheet, x, y, w, h);
+    if (spriteTable[id] == nullptr)
+        endWithoutMemory("for the level's sprites");
 }
 
 // appendObject walks from the member it is given to the end of the list. `*last` starts
@@ -87,9 +89,11 @@ void placeObstacle(const unsigned char *entry, Object **last, BITMAP *spriteTabl
 {
     const int id = readU16(entry);
     BITMAP *picture = id < SPRITE_TABLE_SIZE ? spriteTable[id] : nullptr;
-    Object *obstacle = picture ? newObstacle(picture, readS32(entry + 2), readS32(entry + 6), 0, 0, id) : nullptr;
-    if (!obstacle)
+    if (!picture)
         fail(OBSTACLE_WITHOUT_SPRITE);
+    Object *obstacle = newObstacle(picture, readS32(entry + 2), readS32(entry + 6), 0, 0, id);
+    if (!obstacle)
+        endWithoutMemory("for the level's obstacles");
     appendObject(*last, obstacle);
     *last = obstacle;
 }

@@ -5,19 +5,17 @@
 
 namespace {
 
-// One retrace per step: the image blended over black at each alpha from `firstAlpha`.
+// One retrace per step: the image blended over black at each alpha from `firstAlpha`,
+// straight into the picture, so that a fade needs no memory of its own.
 void fade(BITMAP *image, int firstAlpha, int alphaStep)
 {
-    BITMAP *buffer = create_bitmap(SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
     int alpha = firstAlpha;
     for (int step = 0; step < FADE_STEP_COUNT; ++step, alpha += alphaStep) {
-        clear_bitmap(buffer);
+        clear_bitmap(screenPicture);
         set_trans_blender(0, 0, 0, alpha);
-        draw_trans_sprite(buffer, image, 0, 0);
-        blit(buffer, screenPicture, 0, 0, 0, 0, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+        draw_trans_sprite(screenPicture, image, 0, 0);
         showAfterRetrace();
     }
-    destroy_bitmap(buffer);
 }
 
 } // namespace

@@ -6,7 +6,7 @@
 constexpr int FADE_ALPHA_STEP = 3;
 constexpr int FADE_STEP_COUNT = 255 / FADE_ALPHA_STEP + 1;
 
-// `image` is 320x240 and left unchanged; the screen ends showing it.
+// `image` is 320x240, not screenPicture, and left unchanged; the screen ends showing it.
 void fadeIn(BITMAP *image);
 // The screen ends black.
 void fadeOut(BITMAP *image);

@@ -1,5 +1,6 @@
 #include "main/game_main.h"
 
+#include "data/data_failure.h"
 #include "data/datafile.h"
 #include "main/game_data.h"
 #include "main/level.h"
@@ -18,9 +19,11 @@
 #include "platform/window_identity.h"
 
 #include <allegro.h>
+#include <cerrno>
 
 int runGame()
 {
+    memoryFailureHandler = endOutOfMemory;
     char exeFolder[GAME_PATH_SIZE];
     executableFolder(exeFolder, sizeof exeFolder);
     static GameFileSearch dataSearch;
@@ -32,9 +35,14 @@ int runGame()
     nameGameWindow();
     // The report needs no display, so it comes first, also when there is none. Without
     // one Allegro has no system driver and its devices would crash.
+    errno = 0;
     const int libraryStarted = allegro_init() == 0;
+    // Its own failures leave ENOMEM, an unreachable display another error or none.
+    const bool libraryOutOfMemory = !libraryStarted && errno == ENOMEM;
     if (systemReport())
         return EXIT_CPU_REFUSED;
+    if (libraryOutOfMemory)
+        endOutOfMemory("starting the library");
     if (!libraryStarted)
         endProgram(EXIT_NO_DISPLAY, "Korvale X needs an X display, and none could be opened (is DISPLAY set?)\n");
     endOnLostDisplay(EXIT_DISPLAY_LOST);
@@ -56,7 +64,7 @@ int runGame()
     if (fullScreen == NO_SCREEN_MODE)
         endWithoutScreen();
     if (!createScreenPicture())
-        endProgram(EXIT_OUT_OF_MEMORY, "Korvale X ran out of memory for its 320x240 picture\n");
+        endOutOfMemory("for its 320x240 picture");
     set_color_conversion(COLORCONV_TOTAL);
     loadGameData(dataPath, dataSearch.openPath);
 

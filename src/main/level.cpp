@@ -22,7 +22,7 @@ namespace {
 void requireMemory(const void *block)
 {
     if (block == nullptr)
-        endProgram(EXIT_OUT_OF_MEMORY, "Korvale X ran out of memory setting up the level\n");
+        endOutOfMemory("setting up the level");
 }
 
 void setUpLevel(GameRun &run)

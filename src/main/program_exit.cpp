@@ -22,3 +22,8 @@ void endWithoutScreen()
     endProgram(EXIT_NO_GRAPHICS_MODE, "Cannot open a %dx%d screen in 15-bit colour: %s\n", SCREEN_WIDTH_PX,
                SCREEN_HEIGHT_PX, allegro_error);
 }
+
+void endOutOfMemory(const char *doing)
+{
+    endProgram(EXIT_OUT_OF_MEMORY, "Korvale X ran out of memory %s\n", doing);
+}

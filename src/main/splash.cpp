@@ -3,6 +3,7 @@
 #include "data/datafile.h"
 #include "data/slots.h"
 #include "main/fade.h"
+#include "main/program_exit.h"
 #include "play/dimensions.h"
 
 #include <allegro.h>
@@ -18,6 +19,8 @@ constexpr int SAMPLE_OWN_PITCH = 1000;
 void showSplash()
 {
     BITMAP *buffer = create_bitmap(SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+    if (buffer == nullptr)
+        endOutOfMemory("for the splash screen");
     blit(static_cast<BITMAP *>(gameData[SLOT_SPLASH].dat), buffer, 0, 0, 0, 0, SCREEN_WIDTH_PX,
          SCREEN_HEIGHT_PX);
     fadeIn(buffer);

@@ -3,6 +3,7 @@
 #include "data/datafile.h"
 #include "data/slots.h"
 #include "main/fade.h"
+#include "main/program_exit.h"
 #include "platform/gamepad.h"
 #include "platform/present.h"
 #include "platform/retrace.h"
@@ -67,6 +68,8 @@ int showTitle()
 {
     BITMAP *picture = static_cast<BITMAP *>(gameData[SLOT_TITLE].dat);
     BITMAP *buffer = create_bitmap(SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
+    if (buffer == nullptr)
+        endOutOfMemory("for the title screen");
     clear_to_color(buffer, makecol15(64, 96, 224));
     set_palette(black_palette);
     for (const TitleArea &area : TITLE_AREAS)

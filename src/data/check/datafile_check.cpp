@@ -190,24 +190,6 @@ void describe(const Walk &walk, const char *shownPath, char *problem, size_t siz
     snprintf(problem, size, "Cannot load %s: slot %s (%s): %s", shownPath, walk.slot, typeName, walk.why.text);
 }
 
-// The whole file, up to one byte more than the most that is checked.
-bool readFile(const char *path, std::vector<unsigned char> &bytes)
-{
-    FILE *in = fopen(path, "rb");
-    if (in == nullptr)
-        return false;
-    bytes.clear();
-    size_t got = 0;
-    do {
-        bytes.resize(bytes.size() + READ_STEP_BYTES);
-        got = fread(bytes.data() + bytes.size() - READ_STEP_BYTES, 1, READ_STEP_BYTES, in);
-        bytes.resize(bytes.size() - READ_STEP_BYTES + got);
-    } while (got == READ_STEP_BYTES && bytes.size() <= MAX_DATAFILE_BYTES);
-    const bool fine = !ferror(in);
-    fclose(in);
-    return fine;
-}
-
 // The bytes after the packfile magic as pack_fopen(F_READ_PACKED) delivers them; false
 // when it would not open the file.
 bool unpackFile(Walk &walk, const std::vector<unsigned char> &file, std::vector<unsigned char> &stream, bool &opens)
@@ -245,20 +227,32 @@ bool checkHeaderAndObjects(Walk &walk, RecordCursor &in)
 
 } // namespace
 
-int checkDatafile(const char *path, char *problem, size_t size, const char *openPath)
+bool readDatafileBytes(const char *path, std::vector<unsigned char> &bytes)
+{
+    FILE *in = fopen(path, "rb");
+    if (in == nullptr)
+        return false;
+    bytes.clear();
+    size_t got = 0;
+    do {
+        bytes.resize(bytes.size() + READ_STEP_BYTES);
+        got = fread(bytes.data() + bytes.size() - READ_STEP_BYTES, 1, READ_STEP_BYTES, in);
+        bytes.resize(bytes.size() - READ_STEP_BYTES + got);
+    } while (got == READ_STEP_BYTES && bytes.size() <= MAX_DATAFILE_BYTES);
+    const bool fine = !ferror(in);
+    fclose(in);
+    return fine;
+}
+
+int checkDatafileBytes(const std::vector<unsigned char> &file, const char *path, char *problem, size_t size,
+                       uint64_t *loadBytes)
 {
     char shownPath[DATAFILE_PROBLEM_SIZE];
     printableText(path, strlen(path), shownPath, sizeof shownPath);
-    const char *readPath = openPath ? openPath : path;
-    // Allegro reads a path with a '#' as an object inside another datafile.
-    if (strchr(readPath, '#')) {
-        snprintf(problem, size, "Cannot load %s: a '#' in the path names an object inside a datafile", shownPath);
-        return FALSE;
-    }
     Walk walk{};
-    std::vector<unsigned char> file, stream;
+    std::vector<unsigned char> stream;
     bool opens = false;
-    const bool unpacked = readFile(readPath, file) && unpackFile(walk, file, stream, opens);
+    const bool unpacked = unpackFile(walk, file, stream, opens);
     if (!opens) {
         snprintf(problem, size, "Cannot read %s: it is not a readable Allegro datafile", shownPath);
         return FALSE;
@@ -267,5 +261,15 @@ int checkDatafile(const char *path, char *problem, size_t size, const char *open
     const bool fine = unpacked && checkHeaderAndObjects(walk, in);
     if (!fine)
         describe(walk, shownPath, problem, size);
+    if (loadBytes != nullptr)
+        *loadBytes = walk.budget.loadedBytes;
     return fine ? TRUE : FALSE;
+}
+
+int checkDatafile(const char *path, char *problem, size_t size, const char *openPath)
+{
+    std::vector<unsigned char> file;
+    if (!readDatafileBytes(openPath ? openPath : path, file))
+        file.clear();  // refused below as no datafile
+    return checkDatafileBytes(file, path, problem, size);
 }
