@@ -1,11 +1,18 @@
 #include "main/program_exit.h"
 
+#include "platform/memory_room.h"
 #include "play/dimensions.h"
 
 #include <allegro.h>
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+
+namespace {
+// What a mode of the largest screen takes: a 3840x2160 picture of 32-bit pixels. A mode
+// that fails while not even that much could be had failed for want of memory.
+constexpr uint64_t LARGEST_SCREEN_BYTES = uint64_t{3840} * 2160 * 4;
+} // namespace
 
 void endProgram(int exitCode, const char *format, ...)
 {
@@ -19,6 +26,8 @@ void endProgram(int exitCode, const char *format, ...)
 
 void endWithoutScreen()
 {
+    if (!roomFor(LARGEST_SCREEN_BYTES))
+        endProgram(EXIT_OUT_OF_MEMORY, "Korvale X ran out of memory opening its screen: %s\n", allegro_error);
     endProgram(EXIT_NO_GRAPHICS_MODE, "Cannot open a %dx%d screen in 15-bit colour: %s\n", SCREEN_WIDTH_PX,
                SCREEN_HEIGHT_PX, allegro_error);
 }

@@ -17,5 +17,6 @@ constexpr int EXIT_X_PROTOCOL_ERROR = 26;   // the X server refused a request, e
 // Ends with EXIT_OUT_OF_MEMORY and "Korvale X ran out of memory <doing>".
 [[noreturn]] void endOutOfMemory(const char *doing);
 
-// Ends with EXIT_NO_GRAPHICS_MODE and Allegro's reason: no screen mode could be set.
+// Ends with EXIT_NO_GRAPHICS_MODE and Allegro's reason: no screen mode could be set;
+// with EXIT_OUT_OF_MEMORY and the reason when memory is that short that it may be why.
 [[noreturn]] void endWithoutScreen();

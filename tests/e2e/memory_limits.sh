@@ -1,0 +1,57 @@
+#!/bin/bash
+# Too little memory anywhere at start-up (the library, the check, the load, the pictures,
+# the fades, the level) ends the game with 24 and its message, never by a signal or a
+# hang: the real game under address-space limits (prlimit --as, as ulimit -v) from what
+# the dynamic loader needs upwards in 1 MB steps, each run driven through the title into
+# the level and out with ESC, until two limits in a row let it play to its end.
+# A sanitized build cannot run under such a limit (its shadow memory alone takes
+# terabytes of address space): there the test is skipped.
+source "$(dirname "$0")/e2e_lib.sh"
+if nm -C "$KRV_BUILD_DIR/korvale" 2>/dev/null | grep -q __asan_init; then
+    echo "skipped: the build is sanitized"
+    exit 0
+fi
+FIRST_LIMIT_MB=16   # below this the dynamic loader cannot map the game's libraries (exit 127)
+LAST_LIMIT_MB=160
+MB=$(( 1 << 20 ))
+GAME_TIMEOUT_S=30
+
+ended_or() { game_ended || "$1"; }
+
+# A run that ended: with 24 and its message, nothing else.
+expect_out_of_memory() {
+    wait_for_exit 5
+    [ "$GAME_RC" -eq 24 ] || fail "limit $1 MB: exit code $GAME_RC, expected 24 or 0"
+    grep -qx 'Korvale X ran out of memory .*' <(tail -n 1 "$SCRATCH/err") || fail "limit $1 MB: no message"
+}
+
+start_display
+full_runs=0
+declare -A ends
+for (( limit = FIRST_LIMIT_MB; limit <= LAST_LIMIT_MB && full_runs < 2; limit++ )); do
+    launch_game prlimit --as=$(( limit * MB ))
+    wait_until 20 ended_or title_shown || fail "limit $limit MB: neither an end nor the title within 20 s"
+    if game_ended; then
+        expect_out_of_memory "$limit"
+        full_runs=0
+        ends["$(tail -n 1 "$SCRATCH/err")"]+=" $limit"
+        continue
+    fi
+    hold_key Return
+    wait_until 10 ended_or level_shown || fail "limit $limit MB: neither an end nor the level within 10 s"
+    if game_ended; then
+        expect_out_of_memory "$limit"
+        full_runs=0
+        ends["$(tail -n 1 "$SCRATCH/err")"]+=" $limit"
+        continue
+    fi
+    hold_key Escape
+    wait_for_exit 5
+    [ "$GAME_RC" -eq 0 ] || fail "limit $limit MB: exit code $GAME_RC after ESC in the level"
+    ends["played, exit 0"]+=" $limit"
+    full_runs=$(( full_runs + 1 ))
+done
+[ "$full_runs" -eq 2 ] || fail "the game did not play to its end under $LAST_LIMIT_MB MB"
+for end in "${!ends[@]}"; do
+    echo "$end: limits (MB)${ends[$end]}"
+done
