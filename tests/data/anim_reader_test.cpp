@@ -3,6 +3,7 @@
 #include "data/record_fixture.h"
 #include "play/anim_playback.h"
 #include "play/object.h"
+#include "support/address_space.h"
 #include "support/allegro_env.h"
 
 #include <allegro.h>
@@ -384,6 +385,23 @@ RecordBytes withSection(const std::string &kind, const std::vector<FrameEntry> &
     if (closed)
         r.text(tag14("ENDOBJANIM"));
     return r;
+}
+
+// A frame the allocator cannot make is a shortage of memory, not a fault of the record;
+// the frames made before it are released first.
+TEST_F(AnimReaderTest, FramesWithoutMemoryGoToTheMemoryFailureHandler)
+{
+    if (!ADDRESS_SPACE_CAN_BE_LIMITED)
+        GTEST_SKIP() << "the address space of a sanitized build cannot be limited";
+    constexpr size_t FRAME_COUNT = 200000;
+    const RecordBytes record = withSection("STOPPED", std::vector<FrameEntry>(FRAME_COUNT, {1, 0, 0, 1, 1, 0, 0}));
+    const ChildOutcome outcome = runInChild([&] {
+        memoryFailureHandler = printMemoryFailure;
+        limitAddressSpaceToMore(8 * MB);
+        read(record, STOPPED);
+    });
+    EXPECT_EQ(outcome.out, "no memory for the character's animation frames\n");
+    EXPECT_EQ(outcome.exitCode, MEMORY_FAILURE_EXIT_CODE);
 }
 
 RecordBytes oneFrame(unsigned x, unsigned y, unsigned w, unsigned h)

@@ -2,6 +2,7 @@
 
 #include "data/record_fixture.h"
 #include "play/object_list.h"
+#include "support/address_space.h"
 #include "support/allegro_env.h"
 
 #include <allegro.h>
@@ -251,6 +252,25 @@ TEST_F(LevelReaderTest, SetsUpTwoHundredThousandObstaclesInRecordOrderWithinTheB
         }
     }
     EXPECT_EQ(i, OBSTACLE_COUNT);
+}
+
+// An obstacle the allocator cannot make is a shortage of memory, not a fault of the record.
+TEST_F(LevelReaderTest, ObstaclesWithoutMemoryGoToTheMemoryFailureHandler)
+{
+    if (!ADDRESS_SPACE_CAN_BE_LIMITED)
+        GTEST_SKIP() << "the address space of a sanitized build cannot be limited";
+    constexpr int32_t OBSTACLE_COUNT = 200000;
+    RecordBytes level = levelHeader();
+    for (int32_t i = 0; i < OBSTACLE_COUNT; ++i)
+        obstacle(level, 1, i, 0);
+    level.text("ENDOBST   ").text("MISCSTUFF ").text("ENDMISC   ");
+    const ChildOutcome outcome = runInChild([&] {
+        memoryFailureHandler = printMemoryFailure;
+        limitAddressSpaceToMore(8 * MB);
+        read(twoSprites(), level);
+    });
+    EXPECT_EQ(outcome.out, "no memory for the level's obstacles\n");
+    EXPECT_EQ(outcome.exitCode, MEMORY_FAILURE_EXIT_CODE);
 }
 
 TEST_F(LevelReaderTest, FailureShutsTheLibraryDownAfterWhatWasReadBefore)

@@ -124,3 +124,14 @@ struct ThrowOnDataFailure {
     ThrowOnDataFailure() { dataFailureHandler = throwingFailureHandler; }
     ~ThrowOnDataFailure() { dataFailureHandler = exitOnDataFailure; }
 };
+
+// Exit code of a child whose reader found no memory, through printMemoryFailure.
+constexpr int MEMORY_FAILURE_EXIT_CODE = 98;
+
+// A memoryFailureHandler for a child: prints "no memory <making>" and ends it.
+inline void printMemoryFailure(const char *making)
+{
+    printf("no memory %s\n", making);
+    fflush(stdout);
+    _exit(MEMORY_FAILURE_EXIT_CODE);
+}

@@ -3,6 +3,7 @@
 #include "data/datafile.h"
 #include "main/game_data.h"
 #include "main/program_exit.h"
+#include "support/address_space.h"
 #include "support/allegro_env.h"
 #include "support/built_files.h"
 #include "support/datafile_bytes.h"
@@ -18,7 +19,6 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -75,27 +75,6 @@ TEST(LoadGameData, ReadsTheFileOnceSoThatAChangeAfterTheCheckCannotReachTheLoade
         },
         testing::ExitedWithCode(0), exactly("loaded, 1 readings\n"));
 }
-
-#if defined(__SANITIZE_ADDRESS__)
-constexpr bool ADDRESS_SPACE_CAN_BE_LIMITED = false;  // the sanitizer's shadow memory needs terabytes of it
-#else
-constexpr bool ADDRESS_SPACE_CAN_BE_LIMITED = true;
-#endif
-
-// Lets the process map at most `extraBytes` more than it has mapped now (ulimit -v).
-void limitAddressSpaceToMore(size_t extraBytes)
-{
-    FILE *statm = fopen("/proc/self/statm", "r");
-    unsigned long pages = 0;
-    if (statm == nullptr || fscanf(statm, "%lu", &pages) != 1)
-        abort();
-    fclose(statm);
-    const rlimit limit{pages * static_cast<unsigned long>(getpagesize()) + extraBytes, RLIM_INFINITY};
-    if (setrlimit(RLIMIT_AS, &limit) != 0)
-        abort();
-}
-
-constexpr size_t MB = size_t{1} << 20;
 
 // The check reads the whole file and unpacks it: a file larger than the memory left.
 TEST(LoadGameData, EndsWith24WhenTheCheckRunsOutOfMemory)
