@@ -18,11 +18,15 @@ GAME_TIMEOUT_S=30
 
 ended_or() { game_ended || "$1"; }
 
-# A run that ended: with 24 and its message, nothing else.
-expect_out_of_memory() {
+# ended_out_of_memory LIMIT: false while the game runs; once it has ended, checks that it
+# ended with 24 and its message, notes the message and starts the count of full runs again.
+ended_out_of_memory() {
+    game_ended || return 1
     wait_for_exit 5
     [ "$GAME_RC" -eq 24 ] || fail "limit $1 MB: exit code $GAME_RC, expected 24 or 0"
     grep -qx 'Korvale X ran out of memory .*' <(tail -n 1 "$SCRATCH/err") || fail "limit $1 MB: no message"
+    ends["$(tail -n 1 "$SCRATCH/err")"]+=" $1"
+    full_runs=0
 }
 
 start_display
@@ -31,20 +35,10 @@ declare -A ends
 for (( limit = FIRST_LIMIT_MB; limit <= LAST_LIMIT_MB && full_runs < 2; limit++ )); do
     launch_game prlimit --as=$(( limit * MB ))
     wait_until 20 ended_or title_shown || fail "limit $limit MB: neither an end nor the title within 20 s"
-    if game_ended; then
-        expect_out_of_memory "$limit"
-        full_runs=0
-        ends["$(tail -n 1 "$SCRATCH/err")"]+=" $limit"
-        continue
-    fi
+    ended_out_of_memory "$limit" && continue
     hold_key Return
     wait_until 10 ended_or level_shown || fail "limit $limit MB: neither an end nor the level within 10 s"
-    if game_ended; then
-        expect_out_of_memory "$limit"
-        full_runs=0
-        ends["$(tail -n 1 "$SCRATCH/err")"]+=" $limit"
-        continue
-    fi
+    ended_out_of_memory "$limit" && continue
     hold_key Escape
     wait_for_exit 5
     [ "$GAME_RC" -eq 0 ] || fail "limit $limit MB: exit code $GAME_RC after ESC in the level"
