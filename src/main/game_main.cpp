@@ -37,7 +37,8 @@ int runGame()
     // one Allegro has no system driver and its devices would crash.
     errno = 0;
     const int libraryStarted = allegro_init() == 0;
-    // Its own failures leave ENOMEM, an unreachable display another error or none.
+    // A failed allocation inside it leaves ENOMEM; a display it cannot reach, another
+    // error or none.
     const bool libraryOutOfMemory = !libraryStarted && errno == ENOMEM;
     if (systemReport())
         return EXIT_CPU_REFUSED;

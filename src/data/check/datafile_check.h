@@ -11,14 +11,15 @@ constexpr size_t DATAFILE_PROBLEM_SIZE = 512;
 // check takes. False when it cannot be read. Throws std::bad_alloc without the memory.
 bool readDatafileBytes(const char *path, std::vector<unsigned char> &bytes);
 
-// Takes the bytes of a datafile apart as load_datafile and Allegro's packfile functions do, unpacking a packed file or chunk as they unpack it, and checks
-// the header, every property and object size, and the payload of every object type the
-// loader knows, nested datafiles included. TRUE when loading it, drawing its bitmaps,
-// writing with its fonts and playing its tunes and samples cannot fail, read or write
-// out of bounds or hang; otherwise FALSE with `problem` naming the file, the slot and the
-// fault, in printable text only. `path` names the file in the message. `loadBytes`, when
-// given, receives at least what load_datafile allocates for them, all at once included.
-// Throws std::bad_alloc without the memory.
+// Takes the bytes of a datafile apart as load_datafile and Allegro's packfile functions
+// do, unpacking a packed file or chunk as they unpack it, and checks the header, every
+// property and object size, and the payload of every object type the loader knows,
+// nested datafiles included. TRUE when loading it, drawing its bitmaps, writing with its
+// fonts and playing its tunes and samples cannot fail, read or write out of bounds or
+// hang; otherwise FALSE with `problem` naming the file, the slot and the fault, in
+// printable text only. `path` names the file in the message. `loadBytes`, when given,
+// receives the sum of every block load_datafile allocates for them, those it frees again
+// included: more than it ever holds at once. Throws std::bad_alloc without the memory.
 int checkDatafileBytes(const std::vector<unsigned char> &bytes, const char *path, char *problem, size_t size,
                        uint64_t *loadBytes = nullptr);
 
