@@ -9,7 +9,7 @@
 source "$(dirname "$0")/e2e_lib.sh"
 if nm -C "$KRV_BUILD_DIR/korvale" 2>/dev/null | grep -q __asan_init; then
     echo "skipped: the build is sanitized"
-    exit 0
+    exit 77
 fi
 FIRST_LIMIT_MB=16   # below this the dynamic loader cannot map the game's libraries (exit 127)
 LAST_LIMIT_MB=160
