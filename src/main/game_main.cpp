@@ -40,14 +40,15 @@ int runGame()
     // A failed allocation inside it leaves ENOMEM; a display it cannot reach, another
     // error or none.
     const bool libraryOutOfMemory = !libraryStarted && errno == ENOMEM;
+    // The window exists from here on: its faults are the game's own from the start.
+    endOnLostDisplay(EXIT_DISPLAY_LOST);
+    endOnXProtocolError(EXIT_X_PROTOCOL_ERROR);
     if (systemReport())
         return EXIT_CPU_REFUSED;
     if (libraryOutOfMemory)
         endOutOfMemory("starting the library");
     if (!libraryStarted)
         endProgram(EXIT_NO_DISPLAY, "Korvale X needs an X display, and none could be opened (is DISPLAY set?)\n");
-    endOnLostDisplay(EXIT_DISPLAY_LOST);
-    endOnXProtocolError(EXIT_X_PROTOCOL_ERROR);
     if (!dataPath)
         endWithoutGameData(dataSearch);
 
