@@ -19,6 +19,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -74,6 +75,30 @@ TEST(LoadGameData, ReadsTheFileOnceSoThatAChangeAfterTheCheckCannotReachTheLoade
             exit(0);
         },
         testing::ExitedWithCode(0), exactly("loaded, 1 readings\n"));
+}
+
+void limitFileSizeTo(size_t bytes)
+{
+    const rlimit limit{bytes, bytes};
+    if (setrlimit(RLIMIT_FSIZE, &limit) != 0)
+        abort();
+}
+
+// A limit on the size of files written (ulimit -f) stops the private copy; without
+// care the write past it would end the game by SIGXFSZ.
+TEST(LoadGameData, EndsWith24WhenThePrivateCopyCannotBeMade)
+{
+    useAllegroWithoutScreen();
+    TempFolder folder;
+    const std::string path = folder.path + "/krv.dat";
+    writeBytes(datafile({object("DATA", repeated(MB, 1))}), path);
+    EXPECT_EXIT(
+        {
+            limitFileSizeTo(MB / 2);
+            loadGameData(path.c_str());
+        },
+        testing::ExitedWithCode(EXIT_OUT_OF_MEMORY),
+        exactly("Korvale X found no room for a private copy of krv.dat: File too large\n"));
 }
 
 // The check reads the whole file and unpacks it: a file larger than the memory left.
