@@ -11,6 +11,7 @@
 #include "platform/display_mode.h"
 #include "platform/game_file_search.h"
 #include "platform/gamepad.h"
+#include "platform/memory_room.h"
 #include "platform/present.h"
 #include "platform/process_guard.h"
 #include "platform/retrace.h"
@@ -20,6 +21,13 @@
 
 #include <allegro.h>
 #include <cerrno>
+
+namespace {
+// What the devices and the first screen take at most: the stacks of Allegro's timer and
+// sound threads (8 MB each are mapped), Xlib's input method and keyboard map, and a
+// screen image.
+constexpr uint64_t DEVICES_AND_SCREEN_ROOM_BYTES = uint64_t{16} << 20;
+} // namespace
 
 int runGame()
 {
@@ -52,6 +60,10 @@ int runGame()
     if (!dataPath)
         endWithoutGameData(dataSearch);
 
+    // Xlib aborts or crashes when an allocation fails inside it (install_keyboard's input
+    // method and keyboard map, the screen's image): they get their room first.
+    if (!roomFor(DEVICES_AND_SCREEN_ROOM_BYTES))
+        endOutOfMemory("starting the library");
     // For the MIDI player: Allegro's timer thread wakes for its next note. The game's own
     // clock and rest() sleep on the system clock and need no timer callback.
     install_timer();
