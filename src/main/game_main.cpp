@@ -23,9 +23,10 @@
 #include <cerrno>
 
 namespace {
-// What the devices and the first screen take at most: the stacks of Allegro's timer and
-// sound threads (8 MB each are mapped), Xlib's input method and keyboard map, and a
-// screen image.
+// Room for the devices and the first screen: the stacks of Allegro's timer and sound
+// threads (8 MB each are mapped), Xlib's input method and keyboard map, a screen image.
+// With it no limit of the address-space sweep (memory_limits.sh) ends inside Xlib, on a
+// 320x240 or a 1920x1080 screen.
 constexpr uint64_t DEVICES_AND_SCREEN_ROOM_BYTES = uint64_t{16} << 20;
 } // namespace
 
