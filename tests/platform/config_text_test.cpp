@@ -65,8 +65,8 @@ TEST(ConfigText, AllegrosReaderReadsTheSameEntriesFromEveryTextThatPasses)
         set_config_data(text.data(), static_cast<int>(text.size()));
         for (const auto &[where, value] : first) {
             const std::string section = where.substr(0, where.find('|'));
-            const std::string key = where.substr(where.find('|') + 1);
-            EXPECT_EQ(get_config_string(section.c_str(), key.c_str(), ""), value) << name << ": " << where;
+            const std::string keyName = where.substr(where.find('|') + 1);
+            EXPECT_EQ(get_config_string(section.c_str(), keyName.c_str(), ""), value) << name << ": " << where;
         }
         pop_config_state();
     }
