@@ -22,7 +22,9 @@ constexpr const char *CONFIG_HOME_NAME = ".allegrorc";
 constexpr const char *SYSTEM_CONFIG_FOLDER = "/etc";
 constexpr const char *SYSTEM_CONFIG_NAME = "allegrorc";
 constexpr const char *PATCH_SET_NAME = "patches.dat";
-constexpr const char *PATCH_INDEX_OBJECT = "default_cfg";
+constexpr const char *PATCH_INDEX_IN_FILE = "#default_cfg";
+// A file that opens but holds no datafile: DIGMID's search ends there with nothing found.
+constexpr const char *NO_PATCH_SET = "/dev/null#default_cfg";
 constexpr const char *WITHOUT_CONFIG = "Allegro's default sound settings are used";
 constexpr const char *WITHOUT_MUSIC = "the game plays without music";
 constexpr size_t PROBLEM_SIZE = 256;
@@ -77,23 +79,32 @@ std::string patchSetPath(const char *exeFolder)
     return firstPresent(places);
 }
 
-// The MIDI driver to ask for: DIGMID, or what allegro.cfg names, with the patch set at
-// `path` pinned through the configuration; none when it fails its check.
+// DIGMID's patch set, named in the override configuration, which comes before every
+// other: DIGMID looks nowhere else.
+void pinPatchSet(const std::string &indexPath)
+{
+    const std::string pinned = "[sound]\npatches = " + indexPath + "\n";
+    override_config_data(pinned.c_str(), static_cast<int>(pinned.size()));
+}
+
+// The MIDI driver to ask for, with DIGMID's patch set pinned to the checked copy of the
+// one at `path`. Without one that passes, DIGMID finds none, and has nothing to play
+// when allegro.cfg names it; another driver it names still plays.
 int checkedMidiDriver(const char *exeFolder)
 {
     const std::string path = patchSetPath(exeFolder);
     std::string bytes;
-    if (path.empty() ||
-        !readChecked(path, PATCH_SET_MAX_BYTES, WITHOUT_MUSIC, bytes, [](const std::string &b, char *p, size_t n) {
+    if (!path.empty() &&
+        readChecked(path, PATCH_SET_MAX_BYTES, WITHOUT_MUSIC, bytes, [](const std::string &b, char *p, size_t n) {
             return checkPatchSet(reinterpret_cast<const unsigned char *>(b.data()), b.size(), p, n) != FALSE;
-        }))
-        return MIDI_NONE;
-    char copy[GAME_PATH_SIZE];
-    const std::string reached = makeSealedCopy(PATCH_SET_NAME, bytes, copy, sizeof copy) ? copy : path;
-    // The override comes before every other configuration, so DIGMID looks nowhere else.
-    const std::string pinned = "[sound]\npatches = " + reached + "#" + PATCH_INDEX_OBJECT + "\n";
-    override_config_data(pinned.c_str(), static_cast<int>(pinned.size()));
-    return MIDI_AUTODETECT;
+        })) {
+        char copy[GAME_PATH_SIZE];
+        const std::string reached = makeSealedCopy(PATCH_SET_NAME, bytes, copy, sizeof copy) ? copy : path;
+        pinPatchSet(reached + PATCH_INDEX_IN_FILE);
+        return MIDI_AUTODETECT;
+    }
+    pinPatchSet(NO_PATCH_SET);
+    return get_config_id("sound", "midi_card", MIDI_AUTODETECT) == MIDI_DIGMID ? MIDI_NONE : MIDI_AUTODETECT;
 }
 
 } // namespace

@@ -16,8 +16,9 @@ void lookForSoundFilesBeside(const char *dataPath);
 // own defaults. Call after lookForSoundFilesBeside() and before allegro_init().
 void useCheckedAllegroConfig(const char *exeFolder);
 
-// install_sound(), with the music played from a checked patches.dat (beside the
-// executable, else in $ALLEGRO's folder) and from nothing else. Without one that passes
-// the check (passed over with a one-line warning), or when the mixer runs below the
-// rate the check assumes, the game plays its sound without music.
+// install_sound(), with Allegro's synthesiser (DIGMID) playing from a checked
+// patches.dat (beside the executable, else in $ALLEGRO's folder) and from nothing else.
+// Without one that passes the check (passed over with a one-line warning), DIGMID has
+// nothing to play, and the game plays without music when allegro.cfg names DIGMID; so
+// too when the mixer runs below the rate the check assumes.
 void installSound(const char *exeFolder);
