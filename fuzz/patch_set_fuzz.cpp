@@ -5,32 +5,10 @@
 
 #include "data/check/patch_set_check.h"
 
-#include <cstdio>
-#include <cstdlib>
 #include <string>
-#include <unistd.h>
 
 namespace {
-
-char setPath[] = "/tmp/krv-fuzz-patches-XXXXXX";
 constexpr int INDEX_LINE_BYTES = 1024;  // DIGMID's line buffer
-
-void removeSetFile()
-{
-    unlink(setPath);
-}
-
-const char *setFile()
-{
-    static int fd = -1;
-    if (fd < 0) {
-        fd = mkstemp(setPath);
-        FUZZ_CHECK(fd >= 0);
-        atexit(removeSetFile);
-    }
-    return setPath;
-}
-
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
@@ -39,15 +17,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     auto bytes = exactCopy(data, size);
     char problem[256];
     if (!checkPatchSet(bytes.get(), size, problem, sizeof problem)) {
-        for (const char *c = problem; *c; ++c)
-            FUZZ_CHECK(*c >= 0x20 && *c <= 0x7E);
+        FUZZ_CHECK(printableAscii(problem));
         return 0;
     }
-    FILE *out = fopen(setFile(), "wb");
-    FUZZ_CHECK(out != nullptr);
-    FUZZ_CHECK(fwrite(data, 1, size, out) == size);
-    fclose(out);
-    const std::string index = std::string(setFile()) + "#default_cfg";
+    const std::string index = std::string(inputFile(data, size)) + "#default_cfg";
     FUZZ_CHECK(file_exists(index.c_str(), FA_RDONLY | FA_ARCH, nullptr));
     PACKFILE *f = pack_fopen(index.c_str(), F_READ);
     FUZZ_CHECK(f != nullptr);
