@@ -5,9 +5,11 @@
 #include "support/built_files.h"
 #include "support/file_text.h"
 #include "support/patch_bytes.h"
+#include "support/temp_folder.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <string>
 
 namespace {
@@ -34,14 +36,36 @@ TEST(PatchSetCheck, TheGamesOwnPatchSetPasses)
     EXPECT_EQ(check(Bytes(built.begin(), built.end())), "ok");
 }
 
+// As Allegro's dat packs it, object by object (-c1) and whole (-c2).
+TEST(PatchSetCheck, TheGamesOwnPatchSetPassesPackedByDat)
+{
+    const std::string built = builtFile("patches.dat");
+    if (fileText(built).empty() || system("command -v dat >/dev/null") != 0)
+        GTEST_SKIP() << "no patches.dat or no dat";
+    TempFolder folder;
+    for (const char *packing : {"-c1", "-c2"}) {
+        const std::string copy = folder.path + "/patches" + packing + ".dat";
+        const std::string command = "cp '" + built + "' '" + copy + "' && dat " + packing + " '" + copy + "' >/dev/null";
+        ASSERT_EQ(system(command.c_str()), 0) << command;
+        const std::string packed = fileText(copy);
+        EXPECT_EQ(packed.compare(0, 4, packing[2] == '2' ? "slh!" : "slh."), 0) << packing;
+        EXPECT_EQ(check(Bytes(packed.begin(), packed.end())), "ok") << packing;
+    }
+}
+
 TEST(PatchSetCheck, SetsThatDigmidPlaysSafelyPass)
 {
+    const std::string index = smallIndex();
+    const Bytes indexBytes(index.begin(), index.end());
     const struct {
         const char *what;
         Bytes file;
     } cases[] = {
         {"one piano and one drum", smallPatchSet()},
         {"the same, packed whole", packedWhole(smallPatchSet())},
+        {"packed objects",
+         datafile({property("NAME", "default_cfg") + packedObject("DATA", indexBytes),
+                   property("NAME", "piano.pat") + packedObject("PAT ", gusPatch({loopingLayer(PIANO_SAMPLES)}))})},
         {"a loop of the shortest length the mixer can step through",
          withPiano({{PIANO_SAMPLES, 0, MIN_LOOP_SAMPLES, GUS_MODE_LOOP, MIDDLE_C}})},
         {"a loop to the last sample", withPiano({{PIANO_SAMPLES, 100, PIANO_SAMPLES, GUS_MODE_LOOP, MIDDLE_C}})},
@@ -97,8 +121,18 @@ TEST(PatchSetCheck, EachFaultIsRefusedWithItsReason)
         {"a property of a negative size", datafile({Bytes{'p', 'r', 'o', 'p', 'X', 'Y', 'Z', 'W'} + bigLong(-16)}),
          "a property of -16 bytes"},
         {"an object with two different sizes", twoSizes, "gives two sizes"},
-        {"a packed object", datafile({property("NAME", "default_cfg") + Bytes{'D', 'A', 'T', 'A'} + bigLong(8) + bigLong(-8) + repeated(8, 0)}),
-         "is packed"},
+        {"a packed object shorter than it unpacks to",
+         datafile({property("NAME", "default_cfg") + Bytes{'D', 'A', 'T', 'A'} + bigLong(9) + bigLong(-9) +
+                   lzssLiterals(repeated(8, '#'))}),
+         "unpacks to 8 of 9 bytes from 9 of its 9"},
+        {"a packed object stored in more bytes than it unpacks from",
+         datafile({property("NAME", "default_cfg") + Bytes{'D', 'A', 'T', 'A'} + bigLong(10) + bigLong(-8) +
+                   lzssLiterals(repeated(8, '#')) + Bytes{0}}),
+         "unpacks to 8 of 8 bytes from 9 of its 10"},
+        {"a packed object copying from the unwritten end of its ring",
+         datafile({property("NAME", "default_cfg") + Bytes{'D', 'A', 'T', 'A'} + bigLong(3) + bigLong(-3) +
+                   Bytes{0x00, 0xFF, 0xF0}}),
+         "copies packed bytes from before their start"},
         {"a drum block at patch 0", withPiano({good}, "0 begin_multipatch\n"), "starts drums at patch 0"},
         {"a drum block past patch 129", withPiano({good}, "1 piano.pat\n130-256 begin_multipatch\n"),
          "index line 2 starts drums at patch 130-256"},

@@ -63,13 +63,25 @@ Bytes smallPatchSet()
                                    {"kick.pat", gusPatch({{SMALL_LAYER_SAMPLES, 0, 0, 0, MIDDLE_C_MILLIHZ}})}});
 }
 
-Bytes packedWhole(const Bytes &plainFile)
+Bytes lzssLiterals(const Bytes &bytes)
 {
-    Bytes packed = text("slh!");
-    for (size_t at = 4; at < plainFile.size(); at += LITERALS_PER_FLAG) {
+    Bytes packed;
+    for (size_t at = 0; at < bytes.size(); at += LITERALS_PER_FLAG) {
         packed.push_back(0xFF);
-        for (size_t i = at; i < at + LITERALS_PER_FLAG && i < plainFile.size(); ++i)
-            packed.push_back(plainFile[i]);
+        for (size_t i = at; i < at + LITERALS_PER_FLAG && i < bytes.size(); ++i)
+            packed.push_back(bytes[i]);
     }
     return packed;
+}
+
+Bytes packedWhole(const Bytes &plainFile)
+{
+    return text("slh!") + lzssLiterals(sliced(plainFile, 4, 0));
+}
+
+Bytes packedObject(const char type[5], const Bytes &payload)
+{
+    const Bytes packed = lzssLiterals(payload);
+    return Bytes(type, type + 4) + bigLong(static_cast<int64_t>(packed.size())) +
+           bigLong(-static_cast<int64_t>(payload.size())) + packed;
 }

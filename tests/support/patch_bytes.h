@@ -40,6 +40,9 @@ Bytes patchSet(const std::string &index, const std::vector<NamedPatch> &patches)
 std::string smallIndex();
 Bytes smallPatchSet();
 
-// The whole file packed ("slh!") as Allegro's LZSS reader unpacks it, every byte a
-// literal.
+// Bytes packed as Allegro's LZSS reader unpacks them, every byte a literal.
+Bytes lzssLiterals(const Bytes &bytes);
+// The whole file packed ("slh!").
 Bytes packedWhole(const Bytes &plainFile);
+// An object of this type whose chunk is packed.
+Bytes packedObject(const char type[5], const Bytes &payload);

@@ -158,6 +158,34 @@ bool checkIndex(PatchWalk &walk, const unsigned char *bytes, size_t size)
     return true;
 }
 
+// An object's bytes after its type. The walk that skips an object goes by its first size
+// (the bytes stored); the one that loads it reads the second (negative when packed: that
+// many bytes unpacked) and then stands where the reading ended, so the two must agree.
+bool readObject(PatchWalk &walk, RecordCursor &in, std::vector<unsigned char> &content)
+{
+    int32_t storedSize, size;
+    if (!takeBigLong(in, storedSize) || !takeBigLong(in, size))
+        return refuse(walk.why, "the file ends inside an object's sizes");
+    const std::string name = shownName(walk.name);
+    if (storedSize < 0 || size == INT32_MIN || (size >= 0 && storedSize != size))
+        return refuse(walk.why, "object \"%s\" gives two sizes, %d and %d", name.c_str(), storedSize, size);
+    if (static_cast<size_t>(storedSize) > in.size - in.pos)
+        return refuse(walk.why, "the file ends inside object \"%s\"", name.c_str());
+    const unsigned char *stored = in.bytes + in.pos;
+    in.pos += static_cast<size_t>(storedSize);
+    if (size >= 0) {
+        content.assign(stored, stored + size);
+        return true;
+    }
+    size_t consumed = 0;
+    if (!unpackLzss(stored, static_cast<size_t>(storedSize), static_cast<uint64_t>(-int64_t{size}), content, consumed))
+        return refuse(walk.why, "object \"%s\" copies packed bytes from before their start", name.c_str());
+    if (content.size() != static_cast<size_t>(-int64_t{size}) || consumed != static_cast<size_t>(storedSize))
+        return refuse(walk.why, "object \"%s\" unpacks to %zu of %lld bytes from %zu of its %d", name.c_str(),
+                      content.size(), static_cast<long long>(-int64_t{size}), consumed, storedSize);
+    return true;
+}
+
 // The objects after the datafile's header, as both of DIGMID's walks read them: each
 // property's size, each object's two sizes (the walk that skips an object goes by the
 // first, the one that loads it by the second), the index and every patch.
@@ -184,24 +212,15 @@ bool checkObjects(PatchWalk &walk, RecordCursor &in)
             }
             continue;
         }
-        int32_t skipSize, size;
-        if (!takeBigLong(in, skipSize) || !takeBigLong(in, size))
-            return refuse(walk.why, "the file ends inside an object's sizes");
-        if (size < 0)
-            return refuse(walk.why, "object \"%s\" is packed, which this game does not read",
-                          shownName(walk.name).c_str());
-        if (skipSize != size)
-            return refuse(walk.why, "object \"%s\" gives two sizes, %d and %d", shownName(walk.name).c_str(), skipSize,
-                          size);
-        const unsigned char *content = takeBytes(&in, static_cast<size_t>(size));
-        if (content == nullptr)
-            return refuse(walk.why, "the file ends inside object \"%s\"", shownName(walk.name).c_str());
+        std::vector<unsigned char> content;
+        if (!readObject(walk, in, content))
+            return false;
         if (nameMatches && !indexFound) {
             indexFound = true;
-            if (!checkIndex(walk, content, static_cast<size_t>(size)))
+            if (!checkIndex(walk, content.data(), content.size()))
                 return false;
         }
-        if (type == DAT_PATCH && !checkPatch(walk, RecordCursor{content, static_cast<size_t>(size), 0}))
+        if (type == DAT_PATCH && !checkPatch(walk, RecordCursor{content.data(), content.size(), 0}))
             return false;
     }
     if (!indexFound)

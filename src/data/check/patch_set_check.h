@@ -24,6 +24,6 @@ constexpr int32_t MAX_NAME_PROPERTY_BYTES = 511;
 // datafile for the patches it names, load each with load_patch, mix its samples) and
 // checks every patch in the file, whichever a tune will ask for. TRUE when none of that
 // can read or write out of bounds, divide by zero or run the mix position off a sample;
-// otherwise FALSE with the reason, printable, in `problem`. A whole packed file ("slh!")
-// is read as Allegro unpacks it; single packed objects are refused.
+// otherwise FALSE with the reason, printable, in `problem`. A packed file ("slh!") or
+// object is read as Allegro unpacks it.
 int checkPatchSet(const unsigned char *bytes, size_t size, char *problem, size_t problemSize);
