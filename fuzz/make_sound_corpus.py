@@ -27,6 +27,16 @@ def patch(*layers):
             + bytes([len(layers)]) + b"\0" * 40 + b"".join(layers))
 
 
+def lzss_literals(data):
+    """The bytes packed as Allegro's LZSS reader unpacks them, every byte a literal."""
+    return b"".join(b"\xff" + data[i:i + 8] for i in range(0, len(data), 8))
+
+
+def packed_obj(kind, payload, name):
+    packed = lzss_literals(payload)
+    return prop(b"NAME", name) + kind + struct.pack(">ii", len(packed), -len(payload)) + packed
+
+
 def patch_set(index, *patches):
     body = obj(b"DATA", index, b"default_cfg") + b"".join(obj(b"PAT ", p, n) for n, p in patches)
     return b"slh.ALL." + struct.pack(">i", 1 + len(patches)) + body
@@ -41,6 +51,8 @@ SEEDS = {
     "base_note_zero": patch_set(INDEX, (b"piano.pat", patch(layer(400, 0, 0, 0, 0)))),
     "drums_out_of_range": patch_set(b"1000 begin_multipatch\n", (b"piano.pat", patch(layer(400, 100, 300)))),
     "long_name": patch_set(INDEX, (b"n" * 600, patch(layer(400, 100, 300)))),
+    "packed_objects": b"slh.ALL." + struct.pack(">i", 2) + packed_obj(b"DATA", INDEX, b"default_cfg")
+    + packed_obj(b"PAT ", patch(layer(400, 100, 300)), b"piano.pat"),
 }
 
 if __name__ == "__main__":
