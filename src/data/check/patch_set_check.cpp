@@ -187,8 +187,7 @@ bool readObject(PatchWalk &walk, RecordCursor &in, std::vector<unsigned char> &c
 }
 
 // The objects after the datafile's header, as both of DIGMID's walks read them: each
-// property's size, each object's two sizes (the walk that skips an object goes by the
-// first, the one that loads it by the second), the index and every patch.
+// property, each object's bytes, the index and every patch.
 bool checkObjects(PatchWalk &walk, RecordCursor &in)
 {
     bool nameMatches = false, indexFound = false;
