@@ -49,8 +49,10 @@ SEEDS = {
     "loop_past_sample": patch_set(INDEX, (b"piano.pat", patch(layer(400, 100, 500)))),
     "loop_too_short": patch_set(INDEX, (b"piano.pat", patch(layer(400, 100, 110, 16)))),
     "base_note_zero": patch_set(INDEX, (b"piano.pat", patch(layer(400, 0, 0, 0, 0)))),
-    "drums_out_of_range": patch_set(b"1000 begin_multipatch\n", (b"piano.pat", patch(layer(400, 100, 300)))),
-    "long_name": patch_set(INDEX, (b"n" * 600, patch(layer(400, 100, 300)))),
+    # DIGMID would store the tunes' drums (36 and up) at patch 999 on, far past its table.
+    "drums_out_of_range": patch_set(INDEX.replace(b"129-256", b"1000"), (b"piano.pat", patch(layer(400, 100, 300)))),
+    # Read into a 512-byte buffer on the stack, and far past it.
+    "long_name": patch_set(INDEX, (b"n" * 8000, patch(layer(400, 100, 300)))),
     "packed_objects": b"slh.ALL." + struct.pack(">i", 2) + packed_obj(b"DATA", INDEX, b"default_cfg")
     + packed_obj(b"PAT ", patch(layer(400, 100, 300)), b"piano.pat"),
 }

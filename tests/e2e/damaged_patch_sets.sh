@@ -1,8 +1,9 @@
 #!/bin/bash
-# Patch sets (patches.dat beside krv.dat) that DIGMID once read or mixed out of bounds: a
-# loop far past its samples (a SIGSEGV at the title), a patch cut short, a name longer
-# than DIGMID's buffer, a drum block outside its patch table. Each run must end on ESC
-# with 0 and the one warning line naming the file, the music left out.
+# Patch sets (patches.dat beside krv.dat) that DIGMID once read or mixed out of bounds,
+# each of which ended the game unchecked: a loop far past its samples (SIGSEGV at the
+# title), a name longer than DIGMID's buffer (SIGABRT, stack smashing), a drum block
+# outside its patch table (SIGSEGV); and a patch cut short. Each run must end on ESC with
+# 0 and the one warning line naming the file, the music left out.
 source "$(dirname "$0")/e2e_lib.sh"
 SEEDS="$E2E_DIR/../../fuzz/corpus"
 start_display
@@ -47,7 +48,7 @@ damaged_patches cut-in-a-patch || fail "cannot make the damaged patch set"
 GAME_PATCHES_SOURCE="$SCRATCH/cut-in-a-patch.dat"
 run_expecting_warning "patches.dat cut inside a patch" \
     "Korvale X: $SCRATCH/patches.dat: the file ends inside object \"Tone_000/000_Acoustic_Grand_Piano.pat\"; $MUSIC_WARNING"
-for seed in long_name:"a property of 600 bytes" drums_out_of_range:"index line 1 starts drums at patch 1000, outside 1 to 129"; do
+for seed in long_name:"a property of 8000 bytes" drums_out_of_range:"index line 2 starts drums at patch 1000, outside 1 to 129"; do
     GAME_PATCHES_SOURCE="$SEEDS/patch_set/${seed%%:*}"
     run_expecting_warning "patches.dat ${seed%%:*}" "Korvale X: $SCRATCH/patches.dat: ${seed#*:}; $MUSIC_WARNING" level
 done
