@@ -25,9 +25,11 @@ void forEachConfigEntry(const std::string &text, Use use);
 
 // Whether Allegro 4.4's configuration reader (set_config_file) reads `text` safely and
 // reads no further file because of it: well-formed UTF-8 (its decoder hangs on the 5- and
-// 6-byte forms), no zero byte, no line over CONFIG_LINE_MAX_BYTES, at most
-// ALLEGRO_CFG_MAX_BYTES, and no [system] language, which makes Allegro read text files
-// through the same reader. False with the reason, printable, in `problem`.
+// 6-byte forms, and a cut sequence swallows the bytes after it, line ends included, so
+// that only in well-formed text are its lines the ones forEachConfigEntry sees), no zero
+// byte, no line over CONFIG_LINE_MAX_BYTES, at most ALLEGRO_CFG_MAX_BYTES, and no
+// [system] language, which makes Allegro read text files through the same reader. False
+// with the reason, printable, in `problem`.
 bool checkAllegroConfigText(const std::string &text, char *problem, size_t size);
 
 // One line of a configuration text, split as Allegro splits it; false when it holds no key.
