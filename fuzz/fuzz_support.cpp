@@ -3,14 +3,47 @@
 #include "data/data_failure.h"
 #include "support/allegro_env.h"
 
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <unistd.h>
 
 namespace {
+char inputPath[] = "/tmp/krv-fuzz-XXXXXX";
+
 void throwRejected(const char *, int exitCode, LibraryAtFailure)
 {
     throw RecordRejected{exitCode};
 }
+
+void removeInputFile()
+{
+    unlink(inputPath);
+}
 }  // namespace
+
+const char *inputFile(const uint8_t *bytes, size_t size)
+{
+    static int fd = -1;
+    if (fd < 0) {
+        fd = mkstemp(inputPath);
+        FUZZ_CHECK(fd >= 0);
+        atexit(removeInputFile);
+    }
+    FILE *out = fopen(inputPath, "wb");
+    FUZZ_CHECK(out != nullptr);
+    FUZZ_CHECK(fwrite(bytes, 1, size, out) == size);
+    FUZZ_CHECK(fclose(out) == 0);
+    return inputPath;
+}
+
+bool printableAscii(const char *text)
+{
+    for (const char *c = text; *c; ++c)
+        if (*c < ' ' || *c > '~')
+            return false;
+    return true;
+}
 
 void startAllegroOnce()
 {

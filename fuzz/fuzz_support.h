@@ -19,6 +19,13 @@ struct RecordRejected {
 // past the record's end.
 std::unique_ptr<unsigned char[]> exactCopy(const uint8_t *bytes, size_t size);
 
+// Writes the input to the one file inputs are written to (made on the first call, removed
+// at exit) and returns its path, for checks and loaders that read a file.
+const char *inputFile(const uint8_t *bytes, size_t size);
+
+// Whether a message holds printable ASCII only.
+bool printableAscii(const char *text);
+
 // Stops the run when a check on the readers' products fails.
 #define FUZZ_CHECK(condition)  \
     do {                       \

@@ -40,6 +40,7 @@ int runGame()
     const char *dataPath = foundGameFilePath(dataSearch);
     if (dataPath)
         lookForSoundFilesBeside(dataPath);
+    useCheckedAllegroConfig(exeFolder);
 
     nameGameWindow();
     // The report needs no display, so it comes first, also when there is none. Without
@@ -69,7 +70,7 @@ int runGame()
     // clock and rest() sleep on the system clock and need no timer callback.
     install_timer();
     startRetraceClock();
-    install_sound(DIGI_AUTODETECT, MIDI_AUTODETECT, "");
+    installSound(exeFolder);
     install_keyboard();
     installGamepad();
     const Settings settings = readSettings();

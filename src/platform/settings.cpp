@@ -1,14 +1,16 @@
 #include "platform/settings.h"
 
+#include "platform/config_text.h"
 #include "platform/screen_scale.h"
+#include "platform/small_file.h"
 
 #include <allegro.h>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <strings.h>
-#include <sys/stat.h>
 
 namespace {
 
@@ -40,14 +42,6 @@ void warnBadValue(const char *path, const char *key, const char *text, const cha
     char shown[WARNING_VALUE_MAX_CHARS + 1];
     printableValue(text, shown, sizeof shown);
     fprintf(stderr, "Korvale X: %s: %s = \"%s\" is not %s; using the default\n", path, key, shown, expected);
-}
-
-// Only a regular file of a settings file's size is handed to the library: the path
-// comes from the environment and might name a device or a pipe.
-bool readableSettingsFile(const char *path)
-{
-    struct stat info;
-    return stat(path, &info) == 0 && S_ISREG(info.st_mode) && info.st_size <= SETTINGS_FILE_MAX_BYTES;
 }
 
 } // namespace
@@ -102,18 +96,28 @@ bool settingsPath(const char *xdgConfigHome, const char *home, char *path, size_
 Settings readSettingsFile(const char *path)
 {
     Settings settings = DEFAULT_SETTINGS;
-    if (!readableSettingsFile(path))
+    // The path comes from the environment and might name a device or a pipe: only a
+    // regular file of a settings file's size is read.
+    std::string text;
+    if (readSmallFile(path, SETTINGS_FILE_MAX_BYTES, text) != SMALL_FILE_READ)
         return settings;
-    // The game's allegro.cfg, with its sound settings, stays in force around this.
-    push_config_state();
-    set_config_file(path);
-    const char *scale = get_config_string(nullptr, KEY_SCALE, nullptr);
-    if (scale != nullptr && !parseScale(scale, &settings.scale))
-        warnBadValue(path, KEY_SCALE, scale, "auto or a whole number from 1");
-    const char *windowed = get_config_string(nullptr, KEY_WINDOWED, nullptr);
-    if (windowed != nullptr && !parseYesNo(windowed, &settings.startWindowed))
-        warnBadValue(path, KEY_WINDOWED, windowed, "yes or no");
-    pop_config_state();
+    // As Allegro's reader had it: the first line of a key before any [section] line
+    // counts, and an empty value counts as none.
+    bool scaleSeen = false, windowedSeen = false;
+    forEachConfigEntry(text, [&](const ConfigEntry &entry) {
+        if (!entry.section.empty())
+            return;
+        const char *value = entry.value.c_str();
+        if (!scaleSeen && strcasecmp(entry.key.c_str(), KEY_SCALE) == 0) {
+            scaleSeen = true;
+            if (*value != '\0' && !parseScale(value, &settings.scale))
+                warnBadValue(path, KEY_SCALE, value, "auto or a whole number from 1");
+        } else if (!windowedSeen && strcasecmp(entry.key.c_str(), KEY_WINDOWED) == 0) {
+            windowedSeen = true;
+            if (*value != '\0' && !parseYesNo(value, &settings.startWindowed))
+                warnBadValue(path, KEY_WINDOWED, value, "yes or no");
+        }
+    });
     return settings;
 }
 

@@ -18,7 +18,7 @@ struct Settings {
 constexpr Settings DEFAULT_SETTINGS = {SCALE_AUTO, 0};
 constexpr size_t SETTINGS_PATH_SIZE = 4096;
 // Larger files are not the game's settings, and are not read.
-constexpr long SETTINGS_FILE_MAX_BYTES = 64 * 1024;
+constexpr size_t SETTINGS_FILE_MAX_BYTES = 64 * 1024;
 
 // The file's path from the two variables' values (null when unset); false when
 // neither gives an absolute folder or the path does not fit.

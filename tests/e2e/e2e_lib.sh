@@ -77,8 +77,9 @@ start_display() {
     export DISPLAY=":$(head -n 1 "$SCRATCH/display")"
 }
 
-# The executable, krv.dat (or the file GAME_DATA_SOURCE names), the patch set and a
-# configuration that keeps time on the null device. KRV_E2E_LAYOUT=installed lays them out as an installed game (bin/ and
+# The executable, krv.dat (or the file GAME_DATA_SOURCE names), the patch set (or
+# GAME_PATCHES_SOURCE) and a configuration that keeps time on the null device (or the
+# file GAME_ALLEGRO_CFG_SOURCE names). KRV_E2E_LAYOUT=installed lays them out as an installed game (bin/ and
 # share/korvale/ under a prefix) and runs it from an unrelated folder.
 GAME_DIR="$SCRATCH"
 GAME_EXE=./korvale
@@ -99,9 +100,11 @@ prepare_scratch() {
     done
     cp "$KRV_BUILD_DIR/korvale" "$exe_dir/"
     cp "${GAME_DATA_SOURCE:-$KRV_BUILD_DIR/krv.dat}" "$data_dir/krv.dat"
-    cp "$KRV_BUILD_DIR/patches.dat" "$data_dir/"
+    cp "${GAME_PATCHES_SOURCE:-$KRV_BUILD_DIR/patches.dat}" "$data_dir/patches.dat"
     # The null device has no clock: fragments of rate / 100 keep the capture in real time.
-    if [ -e "$KRV_BUILD_DIR/allegro.cfg" ]; then
+    if [ -n "${GAME_ALLEGRO_CFG_SOURCE:-}" ]; then
+        cp "$GAME_ALLEGRO_CFG_SOURCE" "$data_dir/allegro.cfg"
+    elif [ -e "$KRV_BUILD_DIR/allegro.cfg" ]; then
         awk '{ print } /^\[sound\]/ { print "alsa_fragsize = 441"; done = 1 }
              END { if (!done) print "[sound]\nalsa_fragsize = 441" }' "$KRV_BUILD_DIR/allegro.cfg" >"$data_dir/allegro.cfg"
     else
@@ -245,6 +248,25 @@ pixel_of() {
 }
 
 # Sanitizer reports mean a leak or an invalid access, whatever the exit code says.
+# run_expecting_warning WHAT EXPECTED [level]: the game to the title (with "level", on
+# into the level) and out with ESC; standard error must hold the line EXPECTED once, and
+# no other line of the game's.
+run_expecting_warning() {
+    launch_game
+    wait_for_title
+    if [ "${3:-}" = level ]; then
+        hold_key Return
+        wait_for_level
+    fi
+    hold_key Escape
+    wait_for_exit 10
+    [ "$GAME_RC" -eq 0 ] || fail "$1: exit code $GAME_RC, expected 0"
+    grep -Fxq "$2" "$SCRATCH/err" || fail "$1: no warning: expected '$2'"
+    [ "$(grep -c '^Korvale X: ' "$SCRATCH/err")" -eq 1 ] || fail "$1: more than the one warning"
+    expect_clean_stderr
+    echo "$1: exit 0, $2"
+}
+
 expect_clean_stderr() {
     if grep -Eq 'AddressSanitizer|LeakSanitizer|runtime error' "$SCRATCH/err"; then
         fail "sanitizer report on standard error"

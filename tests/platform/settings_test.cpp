@@ -4,6 +4,7 @@
 #include "platform/screen_scale.h"
 #include "platform/settings.h"
 #include "support/allegro_env.h"
+#include "support/file_text.h"
 #include "support/temp_folder.h"
 
 #include <allegro.h>
@@ -164,6 +165,37 @@ TEST_F(SettingsFile, OnlyARegularFileOfASettingsFilesSizeIsRead)
     ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
     EXPECT_EQ(read(warnings).scale, SCALE_AUTO);
     EXPECT_EQ(warnings, "");
+}
+
+TEST_F(SettingsFile, LinesAreReadAsAllegrosReaderReadThemTheFirstOfAKeyCounting)
+{
+    std::string warnings;
+    write("# mine\r\nSCALE 3\rscale = 1\n  windowed==yes  \n[other]\nwindowed = no\n");
+    Settings s = read(warnings);
+    EXPECT_EQ(s.scale, 3);
+    EXPECT_EQ(s.startWindowed, TRUE);
+    EXPECT_EQ(warnings, "");
+    write("scale =\nscale = 2\n");
+    EXPECT_EQ(read(warnings).scale, SCALE_AUTO) << "an empty first value counts as none";
+    EXPECT_EQ(warnings, "");
+}
+
+// The files that hung Allegro's reader, or overran its line buffer, when it read the
+// settings: read at once, the bad value reported like any other.
+TEST_F(SettingsFile, BytesThatHungAllegrosReaderAreReadAsText)
+{
+    std::string warnings;
+    write(fileText(std::string(KRV_SOURCE_DIR) + "/fuzz/corpus/config_text/utf8_lead_fd"));
+    Settings s = read(warnings);
+    EXPECT_EQ(s.scale, 2);
+    EXPECT_EQ(s.startWindowed, FALSE);
+    EXPECT_EQ(warnings, "Korvale X: " + path + ": windowed = \"??????\" is not yes or no; using the default\n");
+    write(fileText(std::string(KRV_SOURCE_DIR) + "/fuzz/corpus/config_text/long_line_6_byte") + "windowed = yes\n");
+    s = read(warnings);
+    EXPECT_EQ(s.scale, 2);
+    EXPECT_EQ(s.startWindowed, TRUE);
+    write("scale = " + std::string(SETTINGS_FILE_MAX_BYTES - 10, '9') + "\n");
+    EXPECT_EQ(read(warnings).scale, 1000) << "a long line is one value";
 }
 
 TEST_F(SettingsFile, TheGamesOwnConfigurationStaysInForce)
