@@ -65,7 +65,7 @@ void loadGameData(const char *path, const char *openPath)
     FrozenCopy copy;
     {
         const std::vector<unsigned char> bytes = readCheckedBytes(path, openPath, loadBytes);
-        if (!makeFrozenCopy(bytes.data(), bytes.size(), &copy))
+        if (!makeFrozenCopy(GAME_DATA_FILE_NAME, bytes.data(), bytes.size(), &copy))
             endProgram(EXIT_OUT_OF_MEMORY, "Korvale X found no room for a private copy of krv.dat: %s\n",
                        strerror(errno));
     }

@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <cstdio>
+#include <cstring>
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
@@ -12,7 +13,6 @@
 namespace {
 
 constexpr unsigned ALL_SEALS = F_SEAL_SEAL | F_SEAL_SHRINK | F_SEAL_GROW | F_SEAL_WRITE;
-constexpr char COPY_NAME[] = "krv.dat";
 constexpr char DISK_FOLDER_TEMPLATE[] = "/tmp/korvale-XXXXXX";
 constexpr mode_t READ_ONLY_MODE = 0400;
 
@@ -53,30 +53,12 @@ bool sameFile(int fd, const char *path)
            held.st_ino == reached.st_ino;
 }
 
-bool copyInMemory(const unsigned char *bytes, size_t size, FrozenCopy *copy, const char *descriptorsFolder)
+bool copyOnDisk(const char *name, const unsigned char *bytes, size_t size, FrozenCopy *copy)
 {
-    const int fd = memfd_create(COPY_NAME, MFD_CLOEXEC | MFD_ALLOW_SEALING);
-    if (fd < 0)
-        return false;
-    if (!writeAll(fd, bytes, size) || fcntl(fd, F_ADD_SEALS, ALL_SEALS) != 0)
-        return closeFailed(fd);
-    const int length = snprintf(copy->path, sizeof copy->path, "%s/%d", descriptorsFolder, fd);
-    if (length < 0 || static_cast<size_t>(length) >= sizeof copy->path || !sameFile(fd, copy->path)) {
-        errno = ENOENT;
-        return closeFailed(fd);
-    }
-    copy->descriptor = fd;
-    copy->folder[0] = '\0';
-    return true;
-}
-
-bool copyOnDisk(const unsigned char *bytes, size_t size, FrozenCopy *copy)
-{
-    static_assert(sizeof DISK_FOLDER_TEMPLATE + sizeof COPY_NAME <= FROZEN_COPY_PATH_SIZE, "room for the path");
     snprintf(copy->folder, sizeof copy->folder, "%s", DISK_FOLDER_TEMPLATE);
     if (mkdtemp(copy->folder) == nullptr)
         return false;
-    const int length = snprintf(copy->path, sizeof copy->path, "%s/%s", copy->folder, COPY_NAME);
+    const int length = snprintf(copy->path, sizeof copy->path, "%s/%s", copy->folder, name);
     const int fd = length > 0 && static_cast<size_t>(length) < sizeof copy->path
                        ? open(copy->path, O_RDWR | O_CREAT | O_EXCL | O_CLOEXEC, READ_ONLY_MODE)
                        : -1;
@@ -95,12 +77,36 @@ bool copyOnDisk(const unsigned char *bytes, size_t size, FrozenCopy *copy)
 
 } // namespace
 
-bool makeFrozenCopy(const unsigned char *bytes, size_t size, FrozenCopy *copy, const char *descriptorsFolder)
+bool makeSealedMemoryCopy(const char *name, const unsigned char *bytes, size_t size, FrozenCopy *copy,
+                          const char *descriptorsFolder)
 {
     copy->descriptor = -1;
     copy->path[0] = '\0';
     copy->folder[0] = '\0';
-    return copyInMemory(bytes, size, copy, descriptorsFolder) || copyOnDisk(bytes, size, copy);
+    const int fd = memfd_create(name, MFD_CLOEXEC | MFD_ALLOW_SEALING);
+    if (fd < 0)
+        return false;
+    if (!writeAll(fd, bytes, size) || fcntl(fd, F_ADD_SEALS, ALL_SEALS) != 0)
+        return closeFailed(fd);
+    const int length = snprintf(copy->path, sizeof copy->path, "%s/%d", descriptorsFolder, fd);
+    if (length < 0 || static_cast<size_t>(length) >= sizeof copy->path || !sameFile(fd, copy->path)) {
+        errno = ENOENT;
+        return closeFailed(fd);
+    }
+    copy->descriptor = fd;
+    copy->folder[0] = '\0';
+    return true;
+}
+
+bool makeFrozenCopy(const char *name, const unsigned char *bytes, size_t size, FrozenCopy *copy,
+                    const char *descriptorsFolder)
+{
+    static_assert(sizeof DISK_FOLDER_TEMPLATE + NAME_MAX_LENGTH + 1 <= FROZEN_COPY_PATH_SIZE, "room for the path");
+    if (strlen(name) > NAME_MAX_LENGTH) {
+        errno = ENAMETOOLONG;
+        return false;
+    }
+    return makeSealedMemoryCopy(name, bytes, size, copy, descriptorsFolder) || copyOnDisk(name, bytes, size, copy);
 }
 
 void dropFrozenCopy(FrozenCopy *copy)

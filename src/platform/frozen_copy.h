@@ -13,12 +13,19 @@ struct FrozenCopy {
     char folder[FROZEN_COPY_PATH_SIZE]; // the private folder of a copy on disk; empty for one in memory
 };
 
-// Copies `size` bytes into a memory file (memfd_create) sealed against writing, growing
-// and shrinking, named `descriptorsFolder`/N. Where that name does not reach the copy
-// (no /proc), the copy is a read-only file in a folder of its own under /tmp (mode 0700):
-// only this user and root could still change it, and they can change the running game
-// anyway. False, with errno set and nothing left behind, when neither can be made.
-bool makeFrozenCopy(const unsigned char *bytes, size_t size, FrozenCopy *copy,
+// The longest `name` a copy takes.
+constexpr size_t NAME_MAX_LENGTH = 24;
+
+// Copies `size` bytes into a memory file (memfd_create) called `name`, sealed against
+// writing, growing and shrinking, and reached by `descriptorsFolder`/N. False, with errno
+// set and nothing left behind, when the system offers no such file or that name does not
+// reach it (no /proc).
+bool makeSealedMemoryCopy(const char *name, const unsigned char *bytes, size_t size, FrozenCopy *copy,
+                          const char *descriptorsFolder = OWN_DESCRIPTORS_FOLDER);
+// The same; where it cannot be made, the copy is a read-only file `name` in a folder of its
+// own under /tmp (mode 0700): only this user and root could still change it, and they can
+// change the running game anyway. Drop it once read, so that the folder goes too.
+bool makeFrozenCopy(const char *name, const unsigned char *bytes, size_t size, FrozenCopy *copy,
                     const char *descriptorsFolder = OWN_DESCRIPTORS_FOLDER);
 
 // Closes the copy and removes a copy on disk with its folder.

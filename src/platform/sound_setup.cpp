@@ -4,7 +4,7 @@
 #include "data/printable_text.h"
 #include "platform/config_text.h"
 #include "platform/game_file_search.h"
-#include "platform/sealed_copy.h"
+#include "platform/frozen_copy.h"
 #include "platform/small_file.h"
 
 #include <allegro.h>
@@ -28,6 +28,13 @@ constexpr const char *NO_PATCH_SET = "/dev/null#default_cfg";
 constexpr const char *WITHOUT_CONFIG = "Allegro's default sound settings are used";
 constexpr const char *WITHOUT_MUSIC = "the game plays without music";
 constexpr size_t PROBLEM_SIZE = 256;
+
+// Only a copy in memory: Allegro reads these files after start-up too, and a copy on
+// disk would be left behind by a game that ends without dropping it.
+bool sealedCopyOf(const char *name, const std::string &bytes, FrozenCopy &copy)
+{
+    return makeSealedMemoryCopy(name, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &copy);
+}
 
 std::string inFolder(const char *folder, const char *name)
 {
@@ -98,8 +105,9 @@ int checkedMidiDriver(const char *exeFolder)
         readChecked(path, PATCH_SET_MAX_BYTES, WITHOUT_MUSIC, bytes, [](const std::string &b, char *p, size_t n) {
             return checkPatchSet(reinterpret_cast<const unsigned char *>(b.data()), b.size(), p, n) != FALSE;
         })) {
-        char copy[GAME_PATH_SIZE];
-        const std::string reached = makeSealedCopy(PATCH_SET_NAME, bytes, copy, sizeof copy) ? copy : path;
+        // DIGMID reads the file again for each tune's instruments, so the copy stays open.
+        FrozenCopy copy;
+        const std::string reached = sealedCopyOf(PATCH_SET_NAME, bytes, copy) ? copy.path : path;
         pinPatchSet(reached + PATCH_INDEX_IN_FILE);
         return MIDI_AUTODETECT;
     }
@@ -138,9 +146,9 @@ void useCheckedAllegroConfig(const char *exeFolder)
         bytes.clear();
     // Named before allegro_init, the file is what Allegro reads then, and it looks for no
     // other. Without a sealed copy an empty name gives an empty configuration.
-    char copy[GAME_PATH_SIZE];
-    if (makeSealedCopy(CONFIG_FILE_NAME, bytes, copy, sizeof copy))
-        set_config_file(copy);
+    FrozenCopy copy;
+    if (sealedCopyOf(CONFIG_FILE_NAME, bytes, copy))
+        set_config_file(copy.path);
     else
         set_config_file(bytes.empty() ? "" : path.c_str());
 }

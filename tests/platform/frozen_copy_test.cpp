@@ -17,7 +17,7 @@ const std::string BYTES = "slh.ALL.checked bytes";
 FrozenCopy copyOf(const std::string &bytes, const char *descriptorsFolder = OWN_DESCRIPTORS_FOLDER)
 {
     FrozenCopy copy;
-    EXPECT_TRUE(makeFrozenCopy(reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &copy,
+    EXPECT_TRUE(makeFrozenCopy("krv.dat", reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &copy,
                                descriptorsFolder))
         << strerror(errno);
     return copy;
@@ -44,9 +44,25 @@ TEST(FrozenCopy, InMemoryIsSealedAgainstEveryChangeAndReadByItsName)
     EXPECT_EQ(std::string(copy.path), std::string(OWN_DESCRIPTORS_FOLDER) + "/" + std::to_string(copy.descriptor));
     EXPECT_EQ(copy.folder[0], '\0');
     EXPECT_EQ(fileText(copy.path), BYTES);
+    EXPECT_EQ(fileText(copy.path), BYTES) << "read again from the start";
     expectUnchangeable(copy);
     dropFrozenCopy(&copy);
     EXPECT_EQ(copy.descriptor, -1);
+}
+
+// The sound files' copies stay in memory or are not made: a copy on disk would outlive
+// a game that ends without dropping it.
+TEST(FrozenCopy, InMemoryOnlyFailsWithoutNamesForDescriptors)
+{
+    FrozenCopy copy;
+    const auto *bytes = reinterpret_cast<const unsigned char *>(BYTES.data());
+    ASSERT_TRUE(makeSealedMemoryCopy("allegro.cfg", bytes, BYTES.size(), &copy));
+    EXPECT_EQ(fileText(copy.path), BYTES);
+    expectUnchangeable(copy);
+    dropFrozenCopy(&copy);
+    EXPECT_FALSE(makeSealedMemoryCopy("allegro.cfg", bytes, BYTES.size(), &copy, "/nonexistent/fd"));
+    EXPECT_EQ(copy.descriptor, -1);
+    EXPECT_EQ(copy.folder[0], '\0');
 }
 
 // Where the descriptors have no names (no /proc), the copy goes to a private folder:
