@@ -75,11 +75,14 @@ def glyph_grid(path, glyphs, inks, depth):
     write_bmp24(img, path)
 
 
-def font_script(path, grid, ranges):
-    """A font script: the grid's glyphs in turn given to each (first, last) range."""
+def font_script(path, glyphs, inks, ranges):
+    """A font script over a glyph grid of its own: the grid's glyphs in turn given to each
+    (first, last) range."""
+    grid_path = os.path.splitext(path)[0] + ".bmp"
+    glyph_grid(grid_path, glyphs, inks, 8)
     with open(path, "w") as f:
         for i, (first, last) in enumerate(ranges):
-            f.write("%s 0x%04X 0x%04X\n" % (grid if i == 0 else "-", first, last))
+            f.write("%s 0x%04X 0x%04X\n" % (os.path.basename(grid_path) if i == 0 else "-", first, last))
 
 
 def sample(path, bits, channels, frames):
@@ -110,57 +113,49 @@ def palette_picture(path):
     write_bmp8(path, 1, 1, [0], [(i, 255 - i, (i * 7) & 255) for i in range(256)])
 
 
-def nested_folders(root, depth, inner):
-    """depth folders one inside the other, each with a note; inner() fills the deepest."""
-    folder = root
+def nested_folders(top, depth):
+    """depth folders one inside the other, each with a note; in the deepest a sample and a
+    tune too (dat -r takes each file's type from its name, and would grab a .bmp as a font)."""
+    folder = top
     for level in range(1, depth + 1):
-        folder = os.path.join(folder, "level%d" % level)
         os.makedirs(folder)
         with open(os.path.join(folder, "note%d.bin" % level), "wb") as f:
             f.write(b"nested %d deep\n" % level)
-    inner(folder)
+        deepest, folder = folder, os.path.join(folder, "level%d" % (level + 1))
+    sample(os.path.join(deepest, "inner.wav"), 16, 1, SAMPLE_FRAMES)
+    tune(os.path.join(deepest, "inner.mid"), SHORT_TUNE)
 
 
 # --- objects ----------------------------------------------------------------------------
 
-def nested_inner(folder):
-    """dat -r takes each file's type from its name (a .bmp would become a font): a sample
-    and a tune, beside the folder's note."""
-    sample(os.path.join(folder, "inner.wav"), 16, 1, SAMPLE_FRAMES)
-    tune(os.path.join(folder, "inner.mid"), SHORT_TUNE)
-
-
-# name: (write the source file(s), dat options, type, source). A None type grabs a folder
-# as a nested datafile (-r).
+# name: (writes the source at the path given, dat options, type, source). A None type
+# grabs the source folder as a nested datafile (-r).
 OBJECTS = {
-    "bmp-8bit": (lambda: picture("pic8.bmp"), ["-bpp", "8"], "BMP", "pic8.bmp"),
-    "bmp-32bit": (lambda: picture("pic32.bmp"), ["-bpp", "32"], "BMP", "pic32.bmp"),
-    "rle-8bit": (lambda: picture("rle8.bmp"), ["-bpp", "8"], "RLE", "rle8.bmp"),
-    "rle-32bit": (lambda: picture("rle32.bmp"), ["-bpp", "32"], "RLE", "rle32.bmp"),
-    "compiled-16bit": (lambda: picture("cmp16.bmp"), ["-bpp", "16"], "CMP", "cmp16.bmp"),
-    "modex-compiled": (lambda: picture("xcmp.bmp"), ["-bpp", "8"], "XCMP", "xcmp.bmp"),
-    "font-mono-ranges": (lambda: (glyph_grid("mono.bmp", 48, [1], 8),
-                                  font_script("monofont.txt", "mono.bmp",
-                                              [(0x20, 0x2F), (0x100, 0x10F), (0x3000, 0x300F)])),
+    "bmp-8bit": (picture, ["-bpp", "8"], "BMP", "pic8.bmp"),
+    "bmp-32bit": (picture, ["-bpp", "32"], "BMP", "pic32.bmp"),
+    "rle-8bit": (picture, ["-bpp", "8"], "RLE", "rle8.bmp"),
+    "rle-32bit": (picture, ["-bpp", "32"], "RLE", "rle32.bmp"),
+    "compiled-16bit": (picture, ["-bpp", "16"], "CMP", "cmp16.bmp"),
+    "modex-compiled": (picture, ["-bpp", "8"], "XCMP", "xcmp.bmp"),
+    "font-mono-ranges": (lambda p: font_script(p, 48, [1], [(0x20, 0x2F), (0x100, 0x10F), (0x3000, 0x300F)]),
                          [], "FONT", "monofont.txt"),
-    "font-colour-ranges": (lambda: (glyph_grid("colour.bmp", 40, [1, 2, 3], 8),
-                                    font_script("colourfont.txt", "colour.bmp",
-                                                [(0x41, 0x5A), (0x400, 0x40D)])),
+    "font-colour-ranges": (lambda p: font_script(p, 40, [1, 2, 3], [(0x41, 0x5A), (0x400, 0x40D)]),
                            [], "FONT", "colourfont.txt"),
-    "font-colour-32bit": (lambda: glyph_grid("colour32.bmp", 20, [1, 2, 3], 24),
-                          ["-bpp", "32"], "FONT", "colour32.bmp"),
-    "font-no-glyphs": (lambda: glyph_grid("noglyph.bmp", 0, [1], 8), [], "FONT", "noglyph.bmp"),
-    "sample-8bit-mono": (lambda: sample("s8m.wav", 8, 1, SAMPLE_FRAMES), [], "SAMP", "s8m.wav"),
-    "sample-8bit-stereo": (lambda: sample("s8s.wav", 8, 2, SAMPLE_FRAMES), [], "SAMP", "s8s.wav"),
-    "sample-16bit-mono": (lambda: sample("s16m.wav", 16, 1, SAMPLE_FRAMES), [], "SAMP", "s16m.wav"),
-    "sample-16bit-stereo": (lambda: sample("s16s.wav", 16, 2, SAMPLE_FRAMES), [], "SAMP", "s16s.wav"),
-    "sample-empty": (lambda: sample("s0.wav", 16, 1, 0), [], "SAMP", "s0.wav"),
-    "tune": (lambda: tune("tune.mid", SHORT_TUNE), [], "MIDI", "tune.mid"),
-    "tune-empty": (lambda: tune("empty.mid", []), [], "MIDI", "empty.mid"),
-    "palette": (lambda: palette_picture("pal.bmp"), [], "PAL", "pal.bmp"),
-    "nested-1-deep": (lambda: nested_folders("nest1", 1, nested_inner), [], None, "nest1/level1"),
-    "nested-5-deep": (lambda: nested_folders("nest5", NESTED_DEEPEST, nested_inner), [], None, "nest5/level1"),
+    "font-colour-32bit": (lambda p: glyph_grid(p, 20, [1, 2, 3], 24), ["-bpp", "32"], "FONT", "colour32.bmp"),
+    "font-no-glyphs": (lambda p: glyph_grid(p, 0, [1], 8), [], "FONT", "noglyph.bmp"),
+    "sample-8bit-mono": (lambda p: sample(p, 8, 1, SAMPLE_FRAMES), [], "SAMP", "s8m.wav"),
+    "sample-8bit-stereo": (lambda p: sample(p, 8, 2, SAMPLE_FRAMES), [], "SAMP", "s8s.wav"),
+    "sample-16bit-mono": (lambda p: sample(p, 16, 1, SAMPLE_FRAMES), [], "SAMP", "s16m.wav"),
+    "sample-16bit-stereo": (lambda p: sample(p, 16, 2, SAMPLE_FRAMES), [], "SAMP", "s16s.wav"),
+    "sample-empty": (lambda p: sample(p, 16, 1, 0), [], "SAMP", "s0.wav"),
+    "tune": (lambda p: tune(p, SHORT_TUNE), [], "MIDI", "tune.mid"),
+    "tune-empty": (lambda p: tune(p, []), [], "MIDI", "empty.mid"),
+    "palette": (palette_picture, [], "PAL", "pal.bmp"),
+    "nested-1-deep": (lambda p: nested_folders(p, 1), [], None, "nest1"),
+    "nested-5-deep": (lambda p: nested_folders(p, NESTED_DEEPEST), [], None, "nest5"),
 }
+
+
 def palette_above_63(made):
     """The grabbed palette with components of 64 and 255 in a few entries, above the 0..63
     that dat grabs."""
@@ -187,10 +182,11 @@ DERIVED_OBJECTS = {
 
 def grab_objects(dat, folder):
     """Each object of OBJECTS and DERIVED_OBJECTS, as its bytes, grabbed in folder."""
+    # dat names an object after the source's path as given: a name without folders.
+    os.chdir(folder)
     made = {}
     for name, (write, options, kind, source) in OBJECTS.items():
-        os.chdir(folder)
-        write()
+        write(source)
         target = os.path.join(folder, name + ".dat")
         grab = ["-r", target, "-a", source] if kind is None else [target, "-t", kind, "-a", source]
         run([dat, "-n0", "-s1", "-c0"] + options + grab)
@@ -204,8 +200,11 @@ def grab_objects(dat, folder):
 
 def run(command):
     # dat asks before it overwrites a file, and spins on a closed input: never let it ask.
+    # It writes a palette's unused fourth bytes from fresh heap memory: MALLOC_PERTURB_
+    # makes them the same on every run, as in krv.dat's build.
     result = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
-                            stderr=subprocess.STDOUT, timeout=DAT_TIMEOUT_S)
+                            stderr=subprocess.STDOUT, timeout=DAT_TIMEOUT_S,
+                            env=dict(os.environ, MALLOC_PERTURB_="255"))
     if result.returncode != 0 or b"Error" in result.stdout:
         raise SystemExit("%s failed:\n%s" % (" ".join(command), result.stdout.decode(errors="replace")))
 
