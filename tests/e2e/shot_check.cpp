@@ -86,6 +86,9 @@ DATAFILE *loadData(const char *dataPath)
 {
     set_color_depth(15);
     set_color_conversion(COLORCONV_TOTAL);
+    // 8-bit pictures are converted through the current palette, which the game's
+    // set_gfx_mode leaves as the default one; without a mode it is all black.
+    set_palette(default_palette);
     DATAFILE *data = load_datafile(dataPath);
     if (data == nullptr)
         fprintf(stderr, "%s: cannot load\n", dataPath);

@@ -1,0 +1,289 @@
+#!/usr/bin/env python3
+"""Writes the compatibility corpus: copies of the built krv.dat that Allegro's `dat` tool
+repacked, stripped or regrabbed, with objects past the sixteenth, and with each slot the
+game never reads holding in turn each kind of object Allegro knows. Every one of them
+must play like krv.dat itself (tests/compat/play_variant.sh).
+
+    make_compat_corpus.py --list                          the variants' names
+    make_compat_corpus.py DAT KRV.DAT OUT_DIR             writes OUT_DIR/<name>.dat
+
+Objects are grabbed by `dat` from small source files written here, each into a datafile
+of its own; as `dat` cannot place an object at a given position, datafile_splice puts it
+into the slot. Three objects are not grabbed whole: a palette with components above 63
+(`dat` takes palettes from pictures, whose components it brings to 0..63), a nested
+datafile of every kind of object (`dat -r` takes a file's type from its name only), and
+binary data of 0 bytes (`dat` refuses an empty file).
+"""
+import os
+import shutil
+import struct
+import subprocess
+import sys
+import tempfile
+import wave
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "content"))
+sys.path.insert(0, HERE)
+
+from bmpfile import MASK, Image, write_bmp8, write_bmp24  # noqa: E402
+from datafile_splice import nested_object, new_object, only_object, payload_start, read_objects, write_objects  # noqa: E402
+
+# The slots krv.dat keeps for nothing (src/data/slots.h leaves them out).
+UNREAD_SLOTS = (1, 2, 9)
+# The picture slots and the names krv.dat's build gives them (from their file names).
+PICTURE_OBJECTS = {0: "SPLASH_BMP", 3: "LEVEL_SHEET_BMP", 8: "CHARACTER_SHEET_BMP", 13: "TITLE_BMP"}
+PICTURE_DEPTHS = (8, 16, 24, 32)
+NESTED_DEEPEST = 5
+SAMPLE_RATE_HZ = 11025
+SAMPLE_FRAMES = 2205
+GLYPH_W_PX, GLYPH_H_PX = 5, 7
+GRID_BORDER, GRID_EMPTY = 255, 0
+PALETTE_ENTRY_BYTES = 4
+DAT_TIMEOUT_S = 120
+
+
+# --- source files -----------------------------------------------------------------------
+
+def picture(path):
+    """A 40x30 picture of a few colours around a masked hole."""
+    img = Image(40, 30, (40, 120, 200))
+    img.fill_rect(4, 4, 16, 10, (250, 200, 30))
+    img.fill_rect(22, 12, 12, 14, MASK)
+    img.fill_rect(6, 18, 10, 8, (20, 160, 60))
+    write_bmp24(img, path)
+
+
+def glyph_grid(path, glyphs, inks, depth):
+    """The glyph grid Allegro grabs a font from: cells framed by colour 255 (yellow on a
+    true-colour picture), each glyph drawn in the ink indices given (one ink: a mono font)."""
+    w = 1 + glyphs * (GLYPH_W_PX + 1)
+    h = GLYPH_H_PX + 2
+    px = [GRID_BORDER] * (w * h)
+    for g in range(glyphs):
+        for y in range(GLYPH_H_PX):
+            for x in range(GLYPH_W_PX):
+                lit = (x + y + g) % 3 == 0
+                px[(1 + y) * w + 1 + g * (GLYPH_W_PX + 1) + x] = inks[(x + g) % len(inks)] if lit else GRID_EMPTY
+    palette = [(0, 0, 0), (255, 255, 255), (255, 60, 60), (60, 255, 60)] + [(90, 90, 90)] * 251 + [(255, 255, 0)]
+    if depth == 8:
+        write_bmp8(path, w, h, px, palette)
+        return
+    img = Image(w, h)
+    for i, index in enumerate(px):
+        img.put(i % w, i // w, palette[index])
+    write_bmp24(img, path)
+
+
+def font_script(path, glyphs, inks, ranges):
+    """A font script over a glyph grid of its own: the grid's glyphs in turn given to each
+    (first, last) range."""
+    grid_path = os.path.splitext(path)[0] + ".bmp"
+    glyph_grid(grid_path, glyphs, inks, 8)
+    with open(path, "w") as f:
+        for i, (first, last) in enumerate(ranges):
+            f.write("%s 0x%04X 0x%04X\n" % (os.path.basename(grid_path) if i == 0 else "-", first, last))
+
+
+def sample(path, bits, channels, frames):
+    with wave.open(path, "wb") as w:
+        w.setnchannels(channels)
+        w.setsampwidth(bits // 8)
+        w.setframerate(SAMPLE_RATE_HZ)
+        data = bytearray()
+        for i in range(frames * channels):
+            level = 64 if (i // 20) % 2 else -64
+            data += bytes([128 + level]) if bits == 8 else struct.pack("<h", level * 256)
+        w.writeframes(bytes(data))
+
+
+def tune(path, events):
+    """A standard MIDI file of one track holding these events (delta times included)."""
+    track = bytes(events) + bytes([0x00, 0xFF, 0x2F, 0x00])
+    with open(path, "wb") as f:
+        f.write(b"MThd" + struct.pack(">IHHH", 6, 0, 1, 96))
+        f.write(b"MTrk" + struct.pack(">I", len(track)) + track)
+
+
+SHORT_TUNE = [0x00, 0xC0, 0x00, 0x00, 0x90, 0x3C, 0x60, 0x60, 0x80, 0x3C, 0x00,
+              0x00, 0x90, 0x43, 0x60, 0x60, 0x80, 0x43, 0x00]
+
+
+def palette_picture(path):
+    write_bmp8(path, 1, 1, [0], [(i, 255 - i, (i * 7) & 255) for i in range(256)])
+
+
+def nested_folders(top, depth):
+    """depth folders one inside the other, each with a note; in the deepest a sample and a
+    tune too (dat -r takes each file's type from its name, and would grab a .bmp as a font)."""
+    folder = top
+    for level in range(1, depth + 1):
+        os.makedirs(folder)
+        with open(os.path.join(folder, "note%d.bin" % level), "wb") as f:
+            f.write(b"nested %d deep\n" % level)
+        deepest, folder = folder, os.path.join(folder, "level%d" % (level + 1))
+    sample(os.path.join(deepest, "inner.wav"), 16, 1, SAMPLE_FRAMES)
+    tune(os.path.join(deepest, "inner.mid"), SHORT_TUNE)
+
+
+# --- objects ----------------------------------------------------------------------------
+
+# name: (writes the source at the path given, dat options, type, source). A None type
+# grabs the source folder as a nested datafile (-r).
+OBJECTS = {
+    "bmp-8bit": (picture, ["-bpp", "8"], "BMP", "pic8.bmp"),
+    "bmp-32bit": (picture, ["-bpp", "32"], "BMP", "pic32.bmp"),
+    "rle-8bit": (picture, ["-bpp", "8"], "RLE", "rle8.bmp"),
+    "rle-32bit": (picture, ["-bpp", "32"], "RLE", "rle32.bmp"),
+    "compiled-16bit": (picture, ["-bpp", "16"], "CMP", "cmp16.bmp"),
+    "modex-compiled": (picture, ["-bpp", "8"], "XCMP", "xcmp.bmp"),
+    "font-mono-ranges": (lambda p: font_script(p, 48, [1], [(0x20, 0x2F), (0x100, 0x10F), (0x3000, 0x300F)]),
+                         [], "FONT", "monofont.txt"),
+    "font-colour-ranges": (lambda p: font_script(p, 40, [1, 2, 3], [(0x41, 0x5A), (0x400, 0x40D)]),
+                           [], "FONT", "colourfont.txt"),
+    "font-colour-32bit": (lambda p: glyph_grid(p, 20, [1, 2, 3], 24), ["-bpp", "32"], "FONT", "colour32.bmp"),
+    "font-no-glyphs": (lambda p: glyph_grid(p, 0, [1], 8), [], "FONT", "noglyph.bmp"),
+    "sample-8bit-mono": (lambda p: sample(p, 8, 1, SAMPLE_FRAMES), [], "SAMP", "s8m.wav"),
+    "sample-8bit-stereo": (lambda p: sample(p, 8, 2, SAMPLE_FRAMES), [], "SAMP", "s8s.wav"),
+    "sample-16bit-mono": (lambda p: sample(p, 16, 1, SAMPLE_FRAMES), [], "SAMP", "s16m.wav"),
+    "sample-16bit-stereo": (lambda p: sample(p, 16, 2, SAMPLE_FRAMES), [], "SAMP", "s16s.wav"),
+    "sample-empty": (lambda p: sample(p, 16, 1, 0), [], "SAMP", "s0.wav"),
+    "tune": (lambda p: tune(p, SHORT_TUNE), [], "MIDI", "tune.mid"),
+    "tune-empty": (lambda p: tune(p, []), [], "MIDI", "empty.mid"),
+    "palette": (palette_picture, [], "PAL", "pal.bmp"),
+    "nested-1-deep": (lambda p: nested_folders(p, 1), [], None, "nest1"),
+    "nested-5-deep": (lambda p: nested_folders(p, NESTED_DEEPEST), [], None, "nest5"),
+}
+
+
+def palette_above_63(made):
+    """The grabbed palette with components of 64 and 255 in a few entries, above the 0..63
+    that dat grabs."""
+    obj = made["palette"]
+    out = bytearray(obj)
+    at = payload_start(obj)
+    for offset, value in ((0, 64), (1, 255), (PALETTE_ENTRY_BYTES * 7 + 2, 64)):
+        out[at + offset] = value
+    return bytes(out)
+
+
+def nested_every_kind(made):
+    """A nested datafile holding one of each object grabbed above."""
+    return nested_object(b"EVERY_KIND", [made[name] for name in OBJECTS])
+
+
+# Objects made here, some from the grabbed ones, by name.
+DERIVED_OBJECTS = {
+    "data-empty": lambda _made: new_object(b"DATA", b"EMPTY_BIN", b""),
+    "palette-above-63": palette_above_63,
+    "nested-every-kind": nested_every_kind,
+}
+
+
+def grab_objects(dat, folder):
+    """Each object of OBJECTS and DERIVED_OBJECTS, as its bytes, grabbed in folder."""
+    # dat names an object after the source's path as given: a name without folders.
+    os.chdir(folder)
+    made = {}
+    for name, (write, options, kind, source) in OBJECTS.items():
+        write(source)
+        target = os.path.join(folder, name + ".dat")
+        grab = ["-r", target, "-a", source] if kind is None else [target, "-t", kind, "-a", source]
+        run([dat, "-n0", "-s1", "-c0"] + options + grab)
+        made[name] = only_object(target)
+    for name, derive in DERIVED_OBJECTS.items():
+        made[name] = derive(made)
+    return made
+
+
+# --- variants ---------------------------------------------------------------------------
+
+def run(command):
+    # dat asks before it overwrites a file, and spins on a closed input: never let it ask.
+    # It writes a palette's unused fourth bytes from fresh heap memory: MALLOC_PERTURB_
+    # makes them the same on every run, as in krv.dat's build.
+    result = subprocess.run(command, stdin=subprocess.DEVNULL, stdout=subprocess.PIPE,
+                            stderr=subprocess.STDOUT, timeout=DAT_TIMEOUT_S,
+                            env=dict(os.environ, MALLOC_PERTURB_="255"))
+    if result.returncode != 0 or b"Error" in result.stdout:
+        raise SystemExit("%s failed:\n%s" % (" ".join(command), result.stdout.decode(errors="replace")))
+
+
+def redone_by_dat(options):
+    """krv.dat rewritten by dat with these options, in slot order."""
+    def make(dat, krv, target, _objects, _folder):
+        shutil.copyfile(krv, target)
+        run([dat, "-n0"] + options + [target])
+    return make
+
+
+def picture_at(slot, depth):
+    """krv.dat with the picture of this slot exported by dat and grabbed again at depth
+    bits; the file is named after the object, so dat replaces it where it stands."""
+    def make(dat, krv, target, _objects, folder):
+        shutil.copyfile(krv, target)
+        name = PICTURE_OBJECTS[slot]
+        exported = os.path.join(folder, "slot%d-%d" % (slot, depth))
+        os.makedirs(exported)
+        source = os.path.join(exported, name[:-len("_BMP")].lower() + ".bmp")
+        run([dat, krv, "-e", name, "-o", source])
+        run([dat, "-n0", "-s1", "-bpp", str(depth), target, "-t", "BMP", "-a", source])
+    return make
+
+
+def spliced(change):
+    def make(_dat, krv, target, objects, _folder):
+        with open(krv, "rb") as f:
+            slots = read_objects(f.read())
+        change(slots, objects)
+        with open(target, "wb") as f:
+            f.write(write_objects(slots))
+    return make
+
+
+def in_slot(slot, name):
+    def change(slots, objects):
+        slots[slot] = objects[name]
+    return change
+
+
+def past_sixteen(slots, objects):
+    slots.extend(objects[name] for name in sorted(objects))
+
+
+def variants():
+    table = {
+        "packed-c1": redone_by_dat(["-c1"]),
+        "packed-c2": redone_by_dat(["-c2"]),
+        "stripped-s0": redone_by_dat(["-s0"]),
+        "stripped-s1": redone_by_dat(["-s1"]),
+        "stripped-s2": redone_by_dat(["-s2"]),
+        "past-sixteen": spliced(past_sixteen),
+    }
+    for slot in PICTURE_OBJECTS:
+        for depth in PICTURE_DEPTHS:
+            table["slot%d-regrabbed-%dbit" % (slot, depth)] = picture_at(slot, depth)
+    for slot in UNREAD_SLOTS:
+        for name in list(OBJECTS) + list(DERIVED_OBJECTS):
+            table["slot%d-%s" % (slot, name)] = spliced(in_slot(slot, name))
+    return table
+
+
+def main(argv):
+    table = variants()
+    if argv == ["--list"]:
+        print("\n".join(table))
+        return
+    if len(argv) != 3:
+        raise SystemExit(__doc__)
+    dat, krv, out = (os.path.abspath(a) for a in argv)
+    shutil.rmtree(out, ignore_errors=True)
+    os.makedirs(out)
+    with tempfile.TemporaryDirectory() as folder:
+        objects = grab_objects(dat, folder)
+        for name, make in table.items():
+            make(dat, krv, os.path.join(out, name + ".dat"), objects, folder)
+
+
+if __name__ == "__main__":
+    main(sys.argv[1:])
