@@ -56,10 +56,17 @@ protected:
         PlayHarness harness(DEFAULT_LEVEL_WIDTH_PX, DEFAULT_LEVEL_HEIGHT_PX);
         harness.useGameData(gameData);
         const Object &p = harness.player();
+        bool landed = false;  // the start drops from the level's top edge, the rest is play
         for (size_t f = 0; f < rec.frames.size(); ++f) {
             harness.frame(rec.frames[f]);
             const int feet = p.y + p.h;
             EXPECT_LE(feet, levelHeight) << "fell out of the level in frame " << f + 1;
+            landed = landed || (f > 0 && p.vy == 0);
+            if (landed) {
+                EXPECT_TRUE(p.y >= FIGURE_MARGIN_PX && p.x >= FIGURE_MARGIN_PX &&
+                            p.x + p.w <= levelWidth - FIGURE_MARGIN_PX)
+                    << "in frame " << f + 1 << " the figure at (" << p.x << ", " << p.y << ") leaves the picture";
+            }
             while (result.wayPointsMet < rec.wayPoints.size() && p.x >= rec.wayPoints[result.wayPointsMet].x) {
                 const WayPoint &w = rec.wayPoints[result.wayPointsMet++];
                 EXPECT_TRUE(w.top <= feet && feet <= w.bottom)

@@ -2,7 +2,7 @@
 // that take the game's character from the start to the right wall through the route's way
 // points, and writes them in the form tests/content/routes/*.run take.
 //
-//     route_search <route.run> <out.run> [beam-width]
+//     route_search <route.run> <out.run> [beam-width [states-per-patch]]
 //
 // run in the build folder (it plays the krv.dat there, or in $KRV_BUILD_DIR).
 // The way points and the comment lines come from <route.run>; its keys are not used. The
@@ -28,6 +28,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <limits>
+#include <map>
 #include <queue>
 #include <set>
 #include <string>
@@ -39,7 +40,9 @@ namespace {
 constexpr int CELL_PX = 8;
 constexpr int STEP_FRAMES = 4;
 constexpr int THIN_SOLID_PX = 32;      // ledges are thinner than this, walls and ground thicker
-constexpr int DEFAULT_BEAM = 400;
+constexpr int DEFAULT_BEAM = 1500;
+constexpr int PATCH_PX = 32;
+constexpr int DEFAULT_PATCH_STATES = 12;
 constexpr int BUCKET_PX = 512;           // obstacles are searched in buckets this wide...
 constexpr int BUCKET_REACH_PX = 512;     // ...with all that reach this far beyond them
 constexpr int MAX_STEPS = 6000;
@@ -62,7 +65,7 @@ struct CostMap {
 };
 
 // A cell is open when the player's box, centred on it with its feet in it, is clear of
-// solid pixels, and outside no way point's band.
+// solid pixels above that cell, and outside no way point's band.
 CostMap buildCostMap(const LevelWorld &world, const std::vector<WayPoint> &wayPoints)
 {
     CostMap m;
@@ -85,7 +88,7 @@ CostMap buildCostMap(const LevelWorld &world, const std::vector<WayPoint> &wayPo
         return c0 < c1 && r0 < r1 && s(c1, r1) - s(c0, r1) - s(c1, r0) + s(c0, r0) > 0;
     };
     const int halfW = PLAYER_START_W_PX / 2 / CELL_PX;
-    const int tall = PLAYER_START_H_PX / CELL_PX + 1;
+    const int tall = PLAYER_START_H_PX / CELL_PX;  // cells of the box above the one its feet are in
     std::vector<uint8_t> open(static_cast<size_t>(n), 0);
     std::vector<int> above(static_cast<size_t>(n), 0);  // rows of cells above the floor under it
     for (int c = 0; c < m.cols; ++c) {
@@ -95,7 +98,7 @@ CostMap buildCostMap(const LevelWorld &world, const std::vector<WayPoint> &wayPo
                 floorRow = r;
             const size_t i = static_cast<size_t>(r) * m.cols + c;
             above[i] = floorRow - r;
-            open[i] = !solidIn(c - halfW, r - tall + 1, c + halfW + 1, r + 1);
+            open[i] = !solidIn(c - halfW, r - tall, c + halfW + 1, r);
         }
     }
     // A jump rises through a ledge from below (the cells of a thin solid with air under
@@ -124,8 +127,8 @@ CostMap buildCostMap(const LevelWorld &world, const std::vector<WayPoint> &wayPo
     std::vector<uint8_t> risingOpen(open.size(), 0);
     for (int r = 0; r < m.rows; ++r)
         for (int c = 0; c < m.cols; ++c) {
-            const int c0 = std::max(c - halfW, 0), r0 = std::max(r - tall + 1, 0);
-            const int c1 = std::min(c + halfW + 1, m.cols), r1 = r + 1;
+            const int c0 = std::max(c - halfW, 0), r0 = std::max(r - tall, 0);
+            const int c1 = std::min(c + halfW + 1, m.cols), r1 = r;
             risingOpen[static_cast<size_t>(r) * m.cols + c] = hs(c1, r1) - hs(c0, r1) - hs(c1, r0) + hs(c0, r0) == 0;
         }
     // A jump carries the player across: a cell counts as near a floor when one lies a
@@ -334,10 +337,11 @@ void writeRun(const std::string &from, const std::string &out, const std::vector
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: route_search <route.run> <out.run> [beam-width]\n");
+        std::fprintf(stderr, "usage: route_search <route.run> <out.run> [beam-width [states-per-patch]]\n");
         return 2;
     }
     const int beam = argc > 3 ? std::atoi(argv[3]) : DEFAULT_BEAM;
+    const int patchStates = argc > 4 ? std::atoi(argv[4]) : DEFAULT_PATCH_STATES;
     DATAFILE *data = loadBuiltGameData();
     const Recording rec = readRecording(argv[1]);
     if (!data || !rec.error.empty()) {
@@ -356,6 +360,21 @@ int main(int argc, char **argv)
     };
     std::printf("start: %.0f frames to go, %zu cells\n", costOf(player.p),
                 static_cast<size_t>(std::count_if(map.cost.begin(), map.cost.end(), [](float c) { return c != NO_WAY; })));
+    if (costOf(player.p) == NO_WAY) {
+        // the first way point the map finds no way through names the place to look at
+        for (const WayPoint &w : rec.wayPoints) {
+            float through = NO_WAY;
+            for (int r = 0; r < map.rows; ++r)
+                through = std::min(through, map.at(w.x / CELL_PX, r));
+            if (through == NO_WAY) {
+                std::fprintf(stderr, "route_search: no way on from column %d between rows %d and %d\n", w.x, w.top,
+                             w.bottom);
+                return 1;
+            }
+        }
+        std::fprintf(stderr, "route_search: no way from the start\n");
+        return 1;
+    }
     std::vector<Step> path{{-1, 0}};
     std::vector<Candidate> layer{{player.save(), 0, 0, costOf(player.p)}};
     float best = NO_WAY;
@@ -394,8 +413,15 @@ int main(int argc, char **argv)
                 next.push_back({player.save(), from.step * static_cast<int>(std::size(ACTIONS)) + a, met, cost});
             }
         std::sort(next.begin(), next.end(), [](const Candidate &i, const Candidate &j) { return i.cost < j.cost; });
-        if (next.size() > static_cast<size_t>(beam))
-            next.resize(static_cast<size_t>(beam));
+        // at most a few states in each patch of the level, so that many ways of hopping on
+        // one spot cannot crowd out the one that drops to a lower ledge and climbs on
+        std::map<std::pair<int, int>, int> inPatch;
+        std::vector<Candidate> kept;
+        for (Candidate &c : next)
+            if (kept.size() < static_cast<size_t>(beam) &&
+                ++inPatch[{c.state.player.x / PATCH_PX, c.state.player.y / PATCH_PX}] <= patchStates)
+                kept.push_back(std::move(c));
+        next = std::move(kept);
         // only the kept ones join the path; a candidate's step held its parent and action until here
         for (Candidate &c : next) {
             path.push_back({c.step / static_cast<int>(std::size(ACTIONS)), c.step % static_cast<int>(std::size(ACTIONS))});
