@@ -7,7 +7,7 @@
 #include "data/slots.h"
 #include "play/object_list.h"
 #include "support/allegro_env.h"
-#include "support/built_files.h"
+#include "support/built_data_test.h"
 #include "support/level_world.h"
 #include "support/play_harness.h"
 
@@ -17,7 +17,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -30,11 +29,6 @@ constexpr int WALL_MARGIN_PX = 11;   // a wall must rise this much beyond a jump
 constexpr int APPROACH_PX = 64;      // start this far from a pillar, on the ground beside it
 constexpr int WALL_PUSH_FRAMES = 400;
 
-DATAFILE *levelData()
-{
-    static DATAFILE *data = loadBuiltGameData();
-    return data;
-}
 
 // A play harness running the shipped level, with a plain box for the player.
 struct ShippedLevelPlay {
@@ -43,7 +37,7 @@ struct ShippedLevelPlay {
 
     ShippedLevelPlay()
     {
-        readLevel(levelData(), SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, harness.run.obstacleList, sprites);
+        readLevel(BuiltDataTest::gameData(), SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, harness.run.obstacleList, sprites);
     }
     ~ShippedLevelPlay()
     {
@@ -69,20 +63,12 @@ int fastestFallPx(int levelHeightPx)
     return step;
 }
 
-class LevelCheck : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!std::ifstream(builtFile("krv.dat")))
-            GTEST_SKIP() << "no " << builtFile("krv.dat") << " (built with KRV_BUILD_DATA)";
-        ASSERT_NE(levelData(), nullptr) << "krv.dat did not load";
-    }
-};
+class LevelCheck : public BuiltDataTest {};
 
 // Long, with floors that climb to near the top of the level.
 TEST_F(LevelCheck, LevelIsLargeAndUsesItsHeight)
 {
-    ShippedWorld shipped(levelData());
+    ShippedWorld shipped(gameData());
     const LevelWorld &world = shipped.world;
     EXPECT_GE(world.w, MIN_LEVEL_WIDTH_PX);
     EXPECT_GE(world.h, 1536);
@@ -100,7 +86,7 @@ TEST_F(LevelCheck, LevelIsLargeAndUsesItsHeight)
 // thick enough that even the fastest fall lands inside it instead of passing through.
 TEST_F(LevelCheck, NoColumnIsABottomlessPit)
 {
-    ShippedWorld shipped(levelData());
+    ShippedWorld shipped(gameData());
     const LevelWorld &world = shipped.world;
     const int thickness = fastestFallPx(world.h) + 1;
     for (int x = 0; x < world.w; ++x) {
@@ -113,7 +99,7 @@ TEST_F(LevelCheck, NoColumnIsABottomlessPit)
 // from the top of the level to the bottom, so nothing can be jumped over.
 TEST_F(LevelCheck, LevelEdgesAreClosedFromTopToBottom)
 {
-    ShippedWorld shipped(levelData());
+    ShippedWorld shipped(gameData());
     const LevelWorld &world = shipped.world;
     for (int x : {0, world.w - 1})
         for (int y = 0; y < world.h; ++y)
@@ -125,7 +111,7 @@ TEST_F(LevelCheck, LevelEdgesAreClosedFromTopToBottom)
 // than LEDGE_REACH_ACROSS_PX beside it. Every ledge must be reached, or no one can stand on it.
 TEST_F(LevelCheck, EveryLedgeIsWithinJumpReach)
 {
-    ShippedWorld shipped(levelData());
+    ShippedWorld shipped(gameData());
     const LevelWorld &world = shipped.world;
     const std::vector<Floor> tops = floorsOf(world);
     const int start = startFloor(world, tops);
@@ -144,7 +130,7 @@ TEST_F(LevelCheck, EveryLedgeIsWithinJumpReach)
 // beside the wall at the right end, with nothing in the way of any of the jumps.
 TEST_F(LevelCheck, EveryFloorHasAWayOnToTheRightWall)
 {
-    ShippedWorld shipped(levelData());
+    ShippedWorld shipped(gameData());
     const LevelWorld &world = shipped.world;
     const std::vector<Floor> floors = floorsOf(world);
     const int goalColumn = world.w - EDGE_WALL_PX - 1;
@@ -181,7 +167,7 @@ TEST_F(LevelCheck, EveryFloorHasAWayOnToTheRightWall)
 // whose fall from the top is the fastest it meets there.
 TEST_F(LevelCheck, PlayerLandsOnTheFirstFloorUnderTheStart)
 {
-    ShippedWorld shipped(levelData());
+    ShippedWorld shipped(gameData());
     const LevelWorld &world = shipped.world;
     const int firstFloor = world.firstSolid(PLAYER_START_X_PX + PLAYER_WIDTH_PX / 2);
     {
@@ -194,7 +180,7 @@ TEST_F(LevelCheck, PlayerLandsOnTheFirstFloorUnderTheStart)
         EXPECT_EQ(p.y + p.h, firstFloor) << "the start does not land on the first floor below it";
     }
     PlayHarness harness(DEFAULT_LEVEL_WIDTH_PX, DEFAULT_LEVEL_HEIGHT_PX);
-    harness.useGameData(levelData());
+    harness.useGameData(gameData());
     harness.settle();
     EXPECT_EQ(harness.player().y + harness.player().h, firstFloor) << "the character falls through the first floor";
 }
@@ -206,7 +192,7 @@ TEST_F(LevelCheck, PillarsStopThePlayerFromBothSides)
     struct Pillar { int left, right, ground; };
     std::vector<Pillar> pillars;
     {
-        ShippedWorld shipped(levelData());
+        ShippedWorld shipped(gameData());
     const LevelWorld &world = shipped.world;
         for (const Object *o = world.sentinel->next; o; o = o->next) {
             const int foot = o->y + o->h;

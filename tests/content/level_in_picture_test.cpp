@@ -7,7 +7,7 @@
 #include "content/shipped_level.h"
 #include "play/level_size.h"
 #include "play/player.h"
-#include "support/built_files.h"
+#include "support/built_data_test.h"
 #include "support/level_world.h"
 #include "support/play_harness.h"
 
@@ -15,7 +15,6 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 namespace {
@@ -28,18 +27,13 @@ constexpr int FIXTURE_RUNG_PX = 85;     // a ladder's ledges, this far apart: le
 constexpr int FIXTURE_LEDGE_W_PX = 64;
 constexpr int FIXTURE_LEDGE_H_PX = 24;
 
-DATAFILE *gameData()
-{
-    static DATAFILE *data = loadBuiltGameData();
-    return data;
-}
 
 // The top row of the character's figure at the top of a jump at full speed from a floor
 // whose surface is row floorY.
-int jumpTopFrom(int floorY)
+int jumpTopFrom(DATAFILE *gameData, int floorY)
 {
     PlayHarness harness(RUNWAY_PX, DEFAULT_LEVEL_HEIGHT_PX);
-    harness.useCharacter(gameData());
+    harness.useCharacter(gameData);
     harness.addBlock(0, floorY, RUNWAY_PX, DEFAULT_LEVEL_HEIGHT_PX - floorY);
     Object &p = harness.player();
     p.y = floorY - p.h;
@@ -76,21 +70,13 @@ HighestFloor highestReachedFloor(const LevelWorld &world)
     return highest;
 }
 
-class InPicture : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (!std::ifstream(builtFile("krv.dat")))
-            GTEST_SKIP() << "no " << builtFile("krv.dat") << " (built with KRV_BUILD_DATA)";
-        ASSERT_NE(gameData(), nullptr) << "krv.dat did not load";
-    }
-};
+class InPicture : public BuiltDataTest {};
 
 TEST_F(InPicture, TheHighestJumpOfTheShippedLevelKeepsTheFigureInside)
 {
     ShippedWorld shipped(gameData());
     const HighestFloor highest = highestReachedFloor(shipped.world);
-    const int top = jumpTopFrom(highest.y);
+    const int top = jumpTopFrom(gameData(), highest.y);
     EXPECT_GE(top, FIGURE_MARGIN_PX) << "a jump from the floor at row " << highest.y << " (obstacle at x "
                                      << highest.x << ") lifts the figure to row " << top;
 }
@@ -113,7 +99,7 @@ TEST_F(InPicture, TheEdgeWallsHoldTheFigureInsideTheSides)
 // figure and the margin above it, and fails from one row higher.
 TEST_F(InPicture, APlantedFloorTooHighFailsTheCheck)
 {
-    const int figureAndRisePx = FIXTURE_GROUND_Y_PX - jumpTopFrom(FIXTURE_GROUND_Y_PX);
+    const int figureAndRisePx = FIXTURE_GROUND_Y_PX - jumpTopFrom(gameData(), FIXTURE_GROUND_Y_PX);
     const int lowestSafeRow = FIGURE_MARGIN_PX + figureAndRisePx;
     struct Case {
         int plantedY;
@@ -128,7 +114,7 @@ TEST_F(InPicture, APlantedFloorTooHighFailsTheCheck)
         const LevelWorld world(level.run.obstacleList, RUNWAY_PX, DEFAULT_LEVEL_HEIGHT_PX);
         const HighestFloor highest = highestReachedFloor(world);
         EXPECT_EQ(highest.y, c.plantedY) << "the planted floor is out of reach";
-        EXPECT_EQ(jumpTopFrom(highest.y) >= FIGURE_MARGIN_PX, c.inside) << "planted at row " << c.plantedY;
+        EXPECT_EQ(jumpTopFrom(gameData(), highest.y) >= FIGURE_MARGIN_PX, c.inside) << "planted at row " << c.plantedY;
     }
 }
 

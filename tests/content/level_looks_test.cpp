@@ -1,13 +1,12 @@
 // Each of the level's five stretches looks like itself: no picture that an obstacle shows
 // in one stretch is shown in another, pixel for pixel, whatever sprite id it has.
-#include "support/built_files.h"
+#include "support/built_data_test.h"
 #include "support/level_world.h"
 
 #include <allegro.h>
 #include <gtest/gtest.h>
 
 #include <cstdint>
-#include <fstream>
 #include <map>
 #include <set>
 #include <string>
@@ -26,14 +25,12 @@ std::string pictureOf(const BITMAP *b)
     return bytes;
 }
 
-TEST(Looks, NoTwoStretchesShowTheSamePicture)
+class Looks : public BuiltDataTest {};
+
+TEST_F(Looks, NoTwoStretchesShowTheSamePicture)
 {
-    if (!std::ifstream(builtFile("krv.dat")))
-        GTEST_SKIP() << "no " << builtFile("krv.dat") << " (built with KRV_BUILD_DATA)";
-    DATAFILE *data = loadBuiltGameData();
-    ASSERT_NE(data, nullptr) << "krv.dat did not load";
     {
-        ShippedWorld shipped(data);
+        ShippedWorld shipped(gameData());
         const int stretchW = shipped.world.w / STRETCH_COUNT;
         std::map<std::string, std::map<int, int>> stretchesOf;  // picture -> stretch -> a sprite id there
         std::map<int, std::set<std::string>> piecesIn;
@@ -53,7 +50,6 @@ TEST(Looks, NoTwoStretchesShowTheSamePicture)
         for (int s = 0; s < STRETCH_COUNT; ++s)
             EXPECT_GE(piecesIn[s].size(), MIN_PIECES) << "stretch " << s;
     }
-    unload_datafile(data);
 }
 
 } // namespace

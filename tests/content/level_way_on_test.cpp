@@ -6,7 +6,7 @@
 #include "play/dimensions.h"
 #include "play/level_size.h"
 #include "play/player.h"
-#include "support/built_files.h"
+#include "support/built_data_test.h"
 #include "support/level_world.h"
 #include "support/play_harness.h"
 
@@ -14,7 +14,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <fstream>
 #include <map>
 #include <vector>
 
@@ -23,11 +22,6 @@ namespace {
 constexpr int WAY_ON_VIEW_PX = SCREEN_WIDTH_PX;  // the way past a wall begins this close before it
 constexpr int SLOPE_STEP_PX = 16;                // a floor's middle lies this far from its end on a slope
 
-DATAFILE *gameData()
-{
-    static DATAFILE *data = loadBuiltGameData();
-    return data;
-}
 
 // A wall's left face rising from a floor more than a jump: the player walking right
 // along the floor is stopped at column x.
@@ -106,11 +100,10 @@ std::vector<std::pair<BlockingWall, int>> wallsAndWaysOn(const LevelWorld &world
     return found;
 }
 
-TEST(WayOn, EveryBlockingWallOfTheShippedLevelHasItsWayOnWithinAScreenBeforeIt)
+class ShippedWayOn : public BuiltDataTest {};
+
+TEST_F(ShippedWayOn, EveryBlockingWallOfTheShippedLevelHasItsWayOnWithinAScreenBeforeIt)
 {
-    if (!std::ifstream(builtFile("krv.dat")))
-        GTEST_SKIP() << "no " << builtFile("krv.dat") << " (built with KRV_BUILD_DATA)";
-    ASSERT_NE(gameData(), nullptr) << "krv.dat did not load";
     ShippedWorld shipped(gameData());
     const std::vector<Floor> floors = floorsOf(shipped.world);
     const auto walls = wallsAndWaysOn(shipped.world);
