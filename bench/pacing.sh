@@ -13,6 +13,9 @@
 # (X events, the X flush, the sound mixing), the timer thread of install_timer, then any
 # the sound drivers start. Targets: 70 Hz, every interval 12-17 ms, a few % of a core.
 # KRV_SCREEN_SIZE=WxH runs it on an X screen of that size (full screen, the largest scale).
+# KRV_BENCH_RUNNING=yes holds RIGHT and LEFT in turn, RUN_HOLD_S each, so the player runs
+# to and fro across the open ground before the first wall and the level scrolls under the
+# camera while it is measured; otherwise the player stands.
 source "$(dirname "$0")/bench_lib.sh" "${1:-}"
 SECONDS_MEASURED=${2:-10}
 
@@ -35,7 +38,16 @@ thread_times() {
 }
 thread_times >"$SCRATCH/threads-before"
 start_ns=$(date +%s%N)
-sleep "$SECONDS_MEASURED"   # the span measured
+RUN_HOLD_S=1.6
+if [ "${KRV_BENCH_RUNNING:-no}" == yes ]; then
+    for _ in $(seq "$(awk -v s="$SECONDS_MEASURED" -v h="$RUN_HOLD_S" 'BEGIN { print int(s / h / 2) }')"); do
+        for key in Right Left; do
+            xdotool keydown "$key" && sleep "$RUN_HOLD_S" && xdotool keyup "$key"
+        done
+    done
+else
+    sleep "$SECONDS_MEASURED"   # the span measured
+fi
 end_ns=$(date +%s%N)
 thread_times >"$SCRATCH/threads-after"
 hold_key Escape

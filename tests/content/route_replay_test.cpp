@@ -7,6 +7,7 @@
 #include "play/level_size.h"
 #include "support/built_files.h"
 #include "support/play_harness.h"
+#include "support/route_recording.h"
 
 #include <allegro.h>
 #include <gtest/gtest-spi.h>
@@ -21,58 +22,6 @@
 namespace {
 
 constexpr int HIGH_ROUTE_MIN_FRAMES = 30 * RETRACE_RATE_HZ;  // even the quickest way takes half a minute
-
-// When the player first reaches column x, its feet lie between rows top and bottom.
-struct WayPoint {
-    int x, top, bottom;
-};
-
-struct Recording {
-    std::vector<FrameKeys> frames;
-    std::vector<WayPoint> wayPoints;
-    std::string error;  // empty when the file was read whole
-};
-
-// "<frames> <keys>" lines (keys: R, L, J in any mix, or - for none), "way <x> <top> <bottom>"
-// lines, "#" comments.
-Recording readRecording(const std::string &path)
-{
-    Recording rec;
-    std::ifstream in(path);
-    if (!in) {
-        rec.error = "cannot open " + path;
-        return rec;
-    }
-    std::string line;
-    for (int number = 1; std::getline(in, line); ++number) {
-        line = line.substr(0, line.find('#'));
-        std::istringstream words(line);
-        std::string first, keys;
-        if (!(words >> first))
-            continue;
-        const std::string where = path + ":" + std::to_string(number) + ": ";
-        if (first == "way") {
-            WayPoint w{};
-            if (!(words >> w.x >> w.top >> w.bottom)) {
-                rec.error = where + "expected way <x> <top> <bottom>";
-                return rec;
-            }
-            rec.wayPoints.push_back(w);
-            continue;
-        }
-        FrameKeys k{};
-        const int count = std::atoi(first.c_str());
-        if (count <= 0 || !(words >> keys) || keys.find_first_not_of("RLJ-") != std::string::npos) {
-            rec.error = where + "expected <frames> <keys>";
-            return rec;
-        }
-        k.right = keys.find('R') != std::string::npos;
-        k.left = keys.find('L') != std::string::npos;
-        k.jump = keys.find('J') != std::string::npos;
-        rec.frames.insert(rec.frames.end(), static_cast<size_t>(count), k);
-    }
-    return rec;
-}
 
 std::string routeFile(const std::string &route)
 {
@@ -107,10 +56,17 @@ protected:
         PlayHarness harness(DEFAULT_LEVEL_WIDTH_PX, DEFAULT_LEVEL_HEIGHT_PX);
         harness.useGameData(gameData);
         const Object &p = harness.player();
+        bool landed = false;  // the start drops from the level's top edge, the rest is play
         for (size_t f = 0; f < rec.frames.size(); ++f) {
             harness.frame(rec.frames[f]);
             const int feet = p.y + p.h;
             EXPECT_LE(feet, levelHeight) << "fell out of the level in frame " << f + 1;
+            landed = landed || (f > 0 && p.vy == 0);
+            if (landed) {
+                EXPECT_TRUE(p.y >= FIGURE_MARGIN_PX && p.x >= FIGURE_MARGIN_PX &&
+                            p.x + p.w <= levelWidth - FIGURE_MARGIN_PX)
+                    << "in frame " << f + 1 << " the figure at (" << p.x << ", " << p.y << ") leaves the picture";
+            }
             while (result.wayPointsMet < rec.wayPoints.size() && p.x >= rec.wayPoints[result.wayPointsMet].x) {
                 const WayPoint &w = rec.wayPoints[result.wayPointsMet++];
                 EXPECT_TRUE(w.top <= feet && feet <= w.bottom)

@@ -24,6 +24,7 @@ required=(
     ./usr/share/man/man6/korvale.6.gz
     ./usr/share/doc/korvale/copyright
     ./usr/share/doc/korvale/changelog.gz
+    ./usr/share/doc/korvale/README.md.gz
 )
 for px in 16 22 24 32 48 64 128 256; do
     required+=("./usr/share/icons/hicolor/${px}x${px}/apps/korvale.png")

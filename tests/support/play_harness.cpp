@@ -131,6 +131,11 @@ void PlayHarness::useGameData(DATAFILE *gameData)
     run.background = create_sub_bitmap(sheet, 0, BACKGROUND_TOP_PX, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
     run.statusFont = static_cast<FONT *>(gameData[SLOT_STATUS_FONT].dat);
     readLevel(gameData, SLOT_LEVEL_SHEET, SLOT_LEVEL_SPRITES, SLOT_LEVEL, run.obstacleList, run.spriteTable);
+    useCharacter(gameData);
+}
+
+void PlayHarness::useCharacter(DATAFILE *gameData)
+{
     Object &p = run.player;
     animFrames.clear();
     for (AnimFrame &head : p.anims)

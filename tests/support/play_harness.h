@@ -61,6 +61,8 @@ struct PlayHarness {
     // The level, the character, the backdrop and the status font of a loaded krv.dat, set
     // up as the game does it. The datafile must outlive the harness.
     void useGameData(DATAFILE *gameData);
+    // Only the character of a loaded krv.dat, at the start, for a level of the test's own.
+    void useCharacter(DATAFILE *gameData);
     FrameRecord frame(FrameKeys keys);
     // Runs frames with `keys` and gives the record of each.
     std::vector<FrameRecord> runFrames(int count, FrameKeys keys);

@@ -24,7 +24,7 @@ ground command builds (or at an offset from it), without moving on:
                             n of them stacked on level row <row>, dx columns on (a wall that
                             stands on a ledge)
     wall_to_top             pillars from the ground up past the top of the level (level edge)
-    look <meadow|ruins|cliffs|timber>
+    look <meadow|ruins|cliffs|town|timber>
                             the look of the ground and the things placed from here on
                             (pillar, block and ledge take the look's own pieces)
 
@@ -40,13 +40,15 @@ CRATE_H = 32
 SLOPE_RISE = 16
 TEXTURE_PERIOD = 64
 LEDGE_W = {"wide": 96, "narrow": 64}
-# The painters of each look's wall piece, block and ledges (tools/content/props.py);
-# every look shares the meadow's crates.
+# The painters of each look's wall piece, block, low thing to hop on and ledges
+# (tools/content/props.py), so that no two stretches show the same piece. The cliffs have
+# no crate.
 THINGS = {
-    "meadow": {"pillar": "pillar", "block": "block", "ledge": "ledge"},
-    "ruins": {"pillar": "column", "block": "ashlar", "ledge": "lintel"},
+    "meadow": {"pillar": "pillar", "block": "block", "crate": "crate", "ledge": "ledge"},
+    "ruins": {"pillar": "column", "block": "ashlar", "crate": "rubble", "ledge": "lintel"},
     "cliffs": {"pillar": "spire", "block": "boulder", "ledge": "shelf"},
-    "timber": {"pillar": "post", "block": "logs", "ledge": "planks"},
+    "town": {"pillar": "pier", "block": "quoin", "crate": "bricks", "ledge": "cornice"},
+    "timber": {"pillar": "post", "block": "logs", "crate": "pine_crate", "ledge": "planks"},
 }
 
 
@@ -118,7 +120,9 @@ class Level:
                 y += self.ids["earth height"]
 
     def stack(self, thing, count, dx=0, base=None):
-        painter = THINGS[self.look].get(thing, thing)
+        if thing not in THINGS[self.look]:
+            raise SystemExit("the %s look has no %s" % (self.look, thing))
+        painter = THINGS[self.look][thing]
         height = PILLAR_H if thing == "pillar" else CRATE_H
         x = (self.column + dx) * COLUMN_W
         base = self.ground_y if base is None else base

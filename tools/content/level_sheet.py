@@ -20,7 +20,7 @@ from bmpfile import MASK, Image, snap15, write_bmp24, write_bmp8
 from looks import LOOKS, MOSS, OUTLINE, STONE, WOOD
 import props
 
-SHEET_W, SHEET_H = 1024, 1450
+SHEET_W, SHEET_H = 1024, 1786
 BACKDROP_X, BACKDROP_Y, BACKDROP_W, BACKDROP_H = 0, 202, 320, 240
 def paint_ground(img, x0, y0, w, h, surface, tx, ty, look):
     """The look's surface band and fill below a surface row per column; above it stays
@@ -79,6 +79,7 @@ def earth(img, x0, y0, w, h, tx=0, ty=0, edge=None, look="meadow"):
 
 
 def pillar(img, x0, y0, w, h):
+    """Stone bricks, 16 rows a course; pillars stack into walls without a joint line."""
     brick_h = 16
     for y in range(h):
         row = y // brick_h
@@ -95,9 +96,6 @@ def pillar(img, x0, y0, w, h):
                     n = fractal(x, y, 8, 41 + row, octaves=2)
                     c = bevel(bx, by, 14, brick_h - 1, 0.35 + 0.3 * n, STONE)
             img.put(x0 + x, y0 + y, c)
-    for x in range(w):  # a capstone on top
-        img.put(x0 + x, y0, OUTLINE)
-        img.put(x0 + x, y0 + 1, ramp(STONE, 1.0))
 
 
 def crate(img, x0, y0, w, h):

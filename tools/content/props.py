@@ -1,40 +1,40 @@
-"""The things that stand on the ground or float in the ruins, the cliffs and the timber
-stretch (the meadow's are in level_sheet.py): for each a wall piece 32 x 128, a block
-32 x 32 and ledges 24 high.
+"""The things that stand on the ground or float in the ruins, the cliffs, the old town and
+the timber stretch (the meadow's are in level_sheet.py): for each a wall piece 32 x 128, a
+block 32 x 32, a low thing to hop on 32 x 32 where the stretch has one, and ledges 24 high.
 
 The collision probes read a wall at a picture's outer columns and the ground at its top
 solid pixel, so walls and blocks are solid rectangles to their edges, and every ledge is
-solid along its whole top row.
+solid along its whole top row. Walls are built of wall pieces stacked on one another, so
+a wall piece repeats every WALL_PERIOD rows with no line at its top or bottom: a stack of
+them shows no joint where one piece meets the next.
 """
 from art import bevel, dither, fractal, framed, hash2, mix, ramp
-from looks import LICHEN, LOAM, OUTLINE, ROCK, SAND, STONE, WOOD
+from looks import BRICK, COBBLE, LICHEN, LOAM, OCHRE, OUTLINE, PLASTER, ROCK, STONE, WEATHERED, WOOD, weathered
+
+WALL_PERIOD = 128   # the height of a wall piece: its texture repeats after it
 
 
 def column(img, x0, y0, w, h):
-    """A fluted column of pale stone drums with a capital and a base, chipped here and there."""
-    stone = [(t, mix(c, (150, 150, 150), 0.35)) for t, c in SAND]
+    """A fluted column of weathered grey drums, ochre crusts across them, chipped here and
+    there; a drum is 32 rows, so drums run on from one piece to the next."""
     for y in range(h):
         for x in range(w):
-            if x in (0, w - 1) or y in (0, h - 1):
+            if x in (0, w - 1):
                 c = OUTLINE
-            elif y < 10 or y >= h - 8:                       # capital and base blocks
-                by = y if y < 10 else y - (h - 8)
-                c = bevel(x - 1, by, w - 2, 10 if y < 10 else 8, 0.6, stone)
-                if y in (4, h - 5):
-                    c = ramp(stone, 0.2)
-            elif (y - 10) % 36 == 35:
-                c = ramp(stone, 0.1)                         # the joint between two drums
+            elif y % 32 == 31:
+                c = ramp(WEATHERED, 0.1)                     # the joint between two drums
             else:
                 flute = (x - 2) % 6
-                t = 0.85 - 0.45 * (x / w) + (0.12 if flute == 1 else -0.25 if flute == 4 else 0)
-                c = ramp(stone, t + 0.1 * (fractal(x, y, 6, 201, octaves=2) - 0.5))
-                if hash2(x // 3, y // 5, 203) > 0.95:
-                    c = ramp(stone, 0.4)                    # chips in the stone
+                t = 0.8 - 0.45 * (x / w) + (0.12 if flute == 1 else -0.22 if flute == 4 else 0)
+                n = fractal(x, y, 8, 201, octaves=2, period_y=WALL_PERIOD)
+                c = weathered(x * 2, y, t + 0.1 * (n - 0.5), 202)
+                if hash2(x // 3, y // 5 % (WALL_PERIOD // 5), 203) > 0.95:
+                    c = ramp(WEATHERED, 0.35)               # chips in the stone
             img.put(x0 + x, y0 + y, c)
 
 
 def lintel(img, x0, y0, w, h):
-    """A carved sandstone beam: a lit top, a row of dentils, a shadowed underside."""
+    """A carved beam of weathered stone: a lit top, a row of dentils, a shadowed underside."""
     for y in range(h):
         for x in range(w):
             dentil = y >= h - 7
@@ -43,42 +43,57 @@ def lintel(img, x0, y0, w, h):
             if x in (0, w - 1) or y in (0, h - 1) or y == h - 8:
                 c = OUTLINE
             elif y == 1:
-                c = ramp(SAND, 1.0)
+                c = ramp(WEATHERED, 1.0)
             elif dentil:
-                c = bevel(x % 8, y - (h - 7), 6, 6, 0.45, SAND)
+                c = bevel(x % 8, y - (h - 7), 6, 6, 0.45, WEATHERED)
             else:
                 t = 0.7 - 0.4 * (y / h) + 0.15 * (fractal(x, y, 8, 205, octaves=2) - 0.5)
-                c = ramp(SAND, t)
+                c = weathered(x, y * 3, t, 206)
                 if y == 7:
-                    c = ramp(SAND, 0.25)                   # the groove of the cornice
+                    c = ramp(WEATHERED, 0.25)              # the groove of the cornice
             img.put(x0 + x, y0 + y, c)
 
 
 def ashlar(img, x0, y0, w, h):
-    """A dressed sandstone block with a carved rosette."""
+    """A dressed block of grey stone with a carved rosette, stained ochre at one corner."""
     def inner(x, y):
         r = ((x - w / 2 + 0.5) ** 2 + (y - h / 2 + 0.5) ** 2) ** 0.5
         if 5.5 < r < 7 or r < 2:
-            return ramp(SAND, 0.2 if x + y > w else 0.9)
-        return bevel(x - 1, y - 1, w - 2, h - 2, 0.5 + 0.15 * (fractal(x, y, 8, 207) - 0.5), SAND, edge=2)
+            return ramp(WEATHERED, 0.2 if x + y > w else 0.9)
+        c = bevel(x - 1, y - 1, w - 2, h - 2, 0.5 + 0.15 * (fractal(x, y, 8, 207) - 0.5), WEATHERED, edge=2)
+        return mix(c, ramp(OCHRE, 0.5), 0.45) if x + (h - y) < 14 and 1 < x and y < h - 2 else c
+    framed(img, x0, y0, w, h, OUTLINE, inner)
+
+
+def rubble(img, x0, y0, w, h):
+    """A fallen capital of grey stone, cracked through, ochre in its scrolls."""
+    def inner(x, y):
+        if abs(x - (6 + y // 2)) < 0.8 and 3 < y < h - 3:
+            return ramp(WEATHERED, 0.05)                   # the crack
+        if y < 8:                                          # the scrolled top
+            r = min(((x - 6) ** 2 + (y - 4) ** 2) ** 0.5, ((x - (w - 7)) ** 2 + (y - 4) ** 2) ** 0.5)
+            if r < 3.5:
+                return ramp(OCHRE, 0.9 if r < 1.5 else 0.35)
+        return bevel(x - 1, y - 1, w - 2, h - 2, 0.42 + 0.25 * fractal(x, y, 8, 209), WEATHERED, edge=2)
     framed(img, x0, y0, w, h, OUTLINE, inner)
 
 
 def spire(img, x0, y0, w, h):
-    """A column of stacked rough rock, each slab lit on its upper left."""
+    """A column of stacked rough rock, each slab 32 rows and lit on its upper left, lichen
+    along the top of each."""
     for y in range(h):
-        slab = y // 20
-        by = y % 20
+        slab = y // 32
+        by = y % 32
         for x in range(w):
-            if x in (0, w - 1) or y in (0, h - 1):
+            if x in (0, w - 1):
                 c = OUTLINE
-            elif by == 19:
+            elif by == 31:
                 c = ramp(ROCK, 0.05)
             else:
                 n = fractal(x, y, 8, 211 + slab, octaves=3)
                 t = 0.35 + 0.35 * n - 0.2 * (x / w) + (0.25 if by < 2 else 0)
                 c = ramp(ROCK, t)
-                if y < 4 and hash2(x, 1, 213) > 0.5:
+                if by < 3 and hash2(x, slab, 213) > 0.6:
                     c = ramp(LICHEN, 0.6)
             img.put(x0 + x, y0 + y, c)
 
@@ -118,20 +133,17 @@ def boulder(img, x0, y0, w, h):
 
 
 def post(img, x0, y0, w, h):
-    """A squared timber post with iron bands and a sawn top."""
+    """A squared timber post with an iron band every 64 rows, so posts stack seamlessly."""
     for y in range(h):
         for x in range(w):
-            if x in (0, w - 1) or y in (0, h - 1):
+            if x in (0, w - 1):
                 c = OUTLINE
-            elif y < 4:
-                ring = ((x - w / 2) ** 2 + (y * 4 - 8) ** 2) ** 0.5
-                c = ramp(WOOD, 0.95 if int(ring) % 5 else 0.6)
-            elif y % 48 in (20, 21, 22, 23):
-                c = ramp(STONE, 0.7 if y % 48 == 20 else 0.3)     # an iron band
+            elif y % 64 in (20, 21, 22, 23):
+                c = ramp(STONE, 0.7 if y % 64 == 20 else 0.3)     # an iron band
                 if x in (4, w - 5):
                     c = ramp(STONE, 1.0)                          # its rivets
             else:
-                grain = fractal(x * 3, y * 0.5, 6, 221, octaves=2)
+                grain = fractal(x * 3, y * 0.5, 8, 221, octaves=2, period_y=WALL_PERIOD // 2)
                 c = ramp(WOOD, 0.55 - 0.35 * (x / w) + 0.3 * (grain - 0.5))
                 if x == w // 2:
                     c = ramp(WOOD, 0.2)                           # the join of two beams
@@ -176,4 +188,93 @@ def logs(img, x0, y0, w, h):
     framed(img, x0, y0, w, h, OUTLINE, inner)
 
 
-PAINTERS = [column, lintel, ashlar, spire, shelf, boulder, post, planks, logs]
+def pine_crate(img, x0, y0, w, h):
+    """A crate of pale pine boards laid across, with dark corner posts and a rope handle."""
+    def inner(x, y):
+        if x < 4 or x >= w - 4:
+            return bevel(x % 28, y, 4, h - 2, 0.4, WOOD)                    # the corner posts
+        if (y - 1) % 6 == 5:
+            return ramp(WOOD, 0.25)                                          # gaps between boards
+        c = mix(ramp(WOOD, 0.75 + 0.2 * (fractal(x * 3, y, 6, 229) - 0.5)), (236, 214, 160), 0.35)
+        if 12 <= x < w - 12 and y in (13, 14):
+            c = mix((196, 170, 110), OUTLINE, 0.3 if x % 2 else 0.0)         # the rope
+        return c
+    framed(img, x0, y0, w, h, OUTLINE, inner)
+
+
+# The old town: brick and plaster.
+
+def render_patch(x, y, seed, period_y=None):
+    """How much plaster still covers the brick at (x, y): 0 where it has fallen away."""
+    return fractal(x, y, 16, seed, octaves=3, period_y=period_y)
+
+
+def pier(img, x0, y0, w, h):
+    """A brick pier in stretcher bond, rendered in plaster that has fallen off in patches;
+    bond and patches repeat every WALL_PERIOD rows."""
+    for y in range(h):
+        row = y // 8
+        for x in range(w):
+            if x in (0, w - 1):
+                c = OUTLINE
+                img.put(x0 + x, y0 + y, c)
+                continue
+            render = render_patch(x, y, 241, WALL_PERIOD)
+            bx, by = (x - 1 + (8 if row % 2 else 0)) % 16, y % 8
+            if render > 0.52:
+                c = ramp(PLASTER, 0.25 if render < 0.56 else 0.6 + 0.25 * (1 - x / w) + 0.1 * dither(x, y))
+            elif by == 7 or bx == 15:
+                c = ramp(PLASTER, 0.1)
+            else:
+                shade = hash2((x - 1 + (8 if row % 2 else 0)) // 16, row % (WALL_PERIOD // 8), 243)
+                c = ramp(BRICK, 0.3 + 0.3 * shade + (0.15 if by == 0 else 0) - 0.15 * (x / w))
+            img.put(x0 + x, y0 + y, c)
+
+
+def quoin(img, x0, y0, w, h):
+    """A plastered block with a brick showing at each corner where the render broke off."""
+    def inner(x, y):
+        corner = (x < 9) == (y < 9) and (x < 9 or x >= w - 9) and (y < 9 or y >= h - 9)
+        if corner:
+            return ramp(BRICK, 0.2 if (y % 8 == 7 or x % 8 == 7) else 0.55)
+        return bevel(x - 1, y - 1, w - 2, h - 2, 0.55 + 0.1 * (fractal(x, y, 8, 245) - 0.5), PLASTER, edge=2)
+    framed(img, x0, y0, w, h, OUTLINE, inner)
+
+
+def bricks(img, x0, y0, w, h):
+    """A pallet of new bricks, bound with two straps."""
+    def inner(x, y):
+        if y >= h - 5:
+            return ramp(WOOD, 0.3 if y == h - 5 else 0.6)                    # the pallet
+        if x in (9, 22):
+            return ramp(COBBLE, 0.8 if y % 2 else 0.6)                       # the straps
+        row = y // 6
+        if y % 6 == 5 or (x + (4 if row % 2 else 0)) % 10 == 9:
+            return ramp(PLASTER, 0.2)
+        return ramp(BRICK, 0.6 + 0.25 * hash2((x + (4 if row % 2 else 0)) // 10, row, 247))
+    framed(img, x0, y0, w, h, OUTLINE, inner)
+
+
+def cornice(img, x0, y0, w, h):
+    """A plastered cornice: a lit moulding on top, brick corbels under it, shadow between."""
+    for y in range(h):
+        for x in range(w):
+            corbel = y >= 12
+            if corbel and (x % 12 >= 7 or not 3 < x < w - 4):
+                continue                                   # air between the corbels
+            if x in (0, w - 1) or y == 0 or y == h - 1 or y == 11:
+                c = OUTLINE
+            elif corbel:
+                c = ramp(BRICK, 0.65 - 0.04 * (y - 12) if x % 12 < 6 else 0.25)
+                if y % 4 == 3:
+                    c = ramp(PLASTER, 0.15)
+            else:
+                t = 0.95 - 0.06 * y + 0.1 * (fractal(x, y, 8, 249, octaves=2) - 0.5)
+                c = ramp(PLASTER, t)
+                if y == 5:
+                    c = ramp(PLASTER, 0.3)                 # the groove of the moulding
+            img.put(x0 + x, y0 + y, c)
+
+
+PAINTERS = [column, lintel, ashlar, rubble, spire, shelf, boulder, post, planks, logs, pine_crate,
+            pier, quoin, bricks, cornice]
