@@ -13,6 +13,8 @@ play=(
   # the game library, its datafile tool dat and its patch packer pat2dat; Xlib, for the
   # game's handler of a lost X connection
   liballegro4-dev libx11-dev
+  # the monitors of the X screen: RandR 1.5, else Xinerama
+  libxrandr-dev libxinerama-dev
   # instruments for the MIDI music, packed into patches.dat by the build
   freepats
   # the pictures, fonts and icons: generator scripts, the typeface they render, and
