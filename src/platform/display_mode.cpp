@@ -81,6 +81,7 @@ int setFullScreen(const ScreenRect &monitor)
     const int scale = largestScale(monitor.w, monitor.h, wantedScale);
     if (scale >= 1 && setMode(GFX_AUTODETECT_FULLSCREEN, desktopWidthPx, desktopHeightPx) == 0) {
         startShowing(scale, monitor);
+        movePointerTo(monitor.x + monitor.w / 2, monitor.y + monitor.h / 2);
         return 0;
     }
     if (setMode(GFX_AUTODETECT_FULLSCREEN, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX) != 0)

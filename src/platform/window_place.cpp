@@ -24,3 +24,13 @@ void placeGameWindow(int x, int y)
     }
     XUNLOCK();
 }
+
+void movePointerTo(int x, int y)
+{
+    XLOCK();
+    if (_xwin.display != nullptr) {
+        XWarpPointer(_xwin.display, None, DefaultRootWindow(_xwin.display), 0, 0, 0, 0, x, y);
+        XFlush(_xwin.display);
+    }
+    XUNLOCK();
+}

@@ -161,13 +161,18 @@ wait_for_level() {
     LEVEL_SHOWN_MS=$(now_ms)
 }
 
-# start_level: on a display of its own, the game from its start through the title to the level.
-start_level() {
-    start_display
+# play_to_level: the game from its start through the title to the level.
+play_to_level() {
     launch_game
     wait_for_title
     hold_key Return
     wait_for_level
+}
+
+# start_level: on a display of its own, the game from its start to the level.
+start_level() {
+    start_display
+    play_to_level
 }
 
 # Allegro's full-screen mode leaves its named window unmapped; the windowed mode maps it.
@@ -223,6 +228,20 @@ focus_window() {
 # raw_shot FILE GEOMETRY: that part of the X screen as it is, unscaled.
 raw_shot() {
     xwd -root -silent | convert xwd:- -crop "$2" +repage "bmp3:$1" 2>/dev/null
+}
+
+# picture_on_black NAME GEOMETRY K: the X screen shows the picture at GEOMETRY (WxH+X+Y),
+# made of K x K blocks, and black everywhere else; kept as NAME.bmp.
+picture_on_black() {
+    local w h x y outside
+    IFS='x+' read -r w h x y <<<"$2"
+    raw_shot "$SCRATCH/screen.bmp" "${SCREEN_W}x${SCREEN_H}+0+0"
+    keep_artifact "$SCRATCH/screen.bmp" "$1.bmp"
+    outside=$(convert "$SCRATCH/screen.bmp" -fill black -draw "rectangle $x,$y $(( x + w - 1 )),$(( y + h - 1 ))" \
+        -format '%[max]' info:)
+    [ "$outside" == 0 ] || { echo "the screen around the picture at $2 is not black" >&2; return 1; }
+    convert "$SCRATCH/screen.bmp" -crop "$2" +repage "bmp3:$SCRATCH/picture.bmp"
+    whole_blocks "$SCRATCH/picture.bmp" "$3" || { echo "the picture at $2 is not made of $3x$3 blocks" >&2; return 1; }
 }
 
 # whole_blocks FILE K: every K x K block of the picture is of one colour.
