@@ -61,7 +61,10 @@ FULL_PICTURE="$(( 320 * FULL_SCALE ))x$(( 240 * FULL_SCALE ))+$(( (SCREEN_W - 32
 # The part of the screen that `shot` takes, brought back to 320x240 (one pixel of each block).
 PICTURE_GEOMETRY=$FULL_PICTURE
 
-# start_display: a true-colour X server of SCREEN_SIZE for this test alone, on a display number
+# The X screen's depth in bits (KRV_SCREEN_DEPTH, 24 unless set).
+SCREEN_DEPTH=${KRV_SCREEN_DEPTH:-24}
+
+# start_display: an X server of SCREEN_SIZE and SCREEN_DEPTH for this test alone, on a display number
 # Xvfb picks itself among the free ones (other suites and people share the machine). It
 # writes the number and a newline to fd 3 once it accepts clients. -noreset: by default
 # Xvfb resets itself each time its last client leaves, and a client that connects during
@@ -70,7 +73,7 @@ xvfb_alive() { [ -e "/proc/$XVFB_PID" ] && ! grep -q ') Z' "/proc/$XVFB_PID/stat
 display_written() { ! xvfb_alive || [ "$(wc -l <"$SCRATCH/display")" -ge 1 ]; }
 start_display() {
     : >"$SCRATCH/display"
-    Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp -noreset 3>"$SCRATCH/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE}x${SCREEN_DEPTH}" -nolisten tcp -noreset 3>"$SCRATCH/display" >/dev/null 2>&1 &
     XVFB_PID=$!
     wait_until 10 display_written || fail "Xvfb did not start within 10 s"
     xvfb_alive || fail "Xvfb ended before it accepted clients"
