@@ -12,8 +12,9 @@ namespace {
 
 // Everything the game draws and loads stays 15-bit: collision reads 15-bit pixels.
 constexpr int GAME_COLOUR_DEPTH = 15;
-// Below this a desktop has a palette of at most 256 colours: the library would show
-// the game's pixels in 3-3-2 levels of red, green and blue, far from its own.
+// Desktops of fewer bits are palette screens (8 bits: 256 colours), on which the
+// library shows the game's pixels in 3-3-2 levels of red, green and blue, far from
+// its own: the title's blue 66,98,231 came out as 36,73,170.
 constexpr int LEAST_DESKTOP_DEPTH = 15;
 
 int wantedScale = SCALE_AUTO;
@@ -69,6 +70,7 @@ void startShowing(int scale, const ScreenRect &area)
     preparePresent(scale, bitmap_color_depth(screen), area);
 }
 
+// All of a screen bitmap of that size.
 ScreenRect wholeScreen(int w, int h)
 {
     return {0, 0, w, h};

@@ -74,10 +74,6 @@ void scaleRowsAt(const BITMAP *picture, int firstRow, int rowCount, BITMAP *dest
     }
 }
 
-} // namespace
-
-namespace {
-
 // Each 15-bit pixel as 0xRRGGBB, the colour a 15-bit screen shows for it: the
 // converter the X driver uses for a 15-bit screen on a 24-bit display.
 void fillShownColours(uint32_t *shown)
