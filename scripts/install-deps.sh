@@ -35,8 +35,9 @@ test=(
   # fuzzing and LeakSanitizer (clang's runtime)
   clang libclang-rt-14-dev
   # window tests: virtual display, key events, screenshots, window properties;
-  # sox checks the audio; pkill/pgrep find a probe's and the game's processes
-  xvfb xdotool x11-apps x11-utils procps
+  # sox checks the audio; pkill/pgrep find a probe's and the game's processes;
+  # xrandr lays out the monitors of the monitor tests
+  xvfb xdotool x11-apps x11-utils procps x11-xserver-utils
   # the checks of the desktop entry, the AppStream data, the manual page and the package
   desktop-file-utils appstream man-db lintian
   # bench/startup.sh's peak memory (GNU time); perf, for profiling the benchmarks
