@@ -221,6 +221,7 @@ window_geometry() {
         END { print g "+" p[1] "+" p[2] }'
 }
 window_size_is() { [ "$(window_geometry | cut -d+ -f1)" == "$1" ]; }
+window_is() { [ "$(window_geometry)" == "$1" ]; }
 
 # Keys go to the window under the pointer, and without a window manager nothing gives
 # a window made later the focus.
