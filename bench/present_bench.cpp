@@ -24,7 +24,7 @@ void presentStep(benchmark::State &state)
         for (int x = 0; x < SCREEN_WIDTH_PX; ++x)
             putpixel(screenPicture, x, y, (y * SCREEN_WIDTH_PX + x) & 0x7FFF);
     BITMAP *desktop = create_bitmap_ex(DESKTOP_DEPTH, DESKTOP_WIDTH_PX, DESKTOP_HEIGHT_PX);
-    preparePresent(scale, DESKTOP_DEPTH);
+    preparePresent(scale, DESKTOP_DEPTH, {0, 0, DESKTOP_WIDTH_PX, DESKTOP_HEIGHT_PX});
     for (auto _ : state) {
         presentTo(desktop);
         benchmark::ClobberMemory();

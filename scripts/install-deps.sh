@@ -13,6 +13,8 @@ play=(
   # the game library, its datafile tool dat and its patch packer pat2dat; Xlib, for the
   # game's handler of a lost X connection
   liballegro4-dev libx11-dev
+  # the monitors of the X screen: RandR 1.5, else Xinerama
+  libxrandr-dev libxinerama-dev
   # instruments for the MIDI music, packed into patches.dat by the build
   freepats
   # the pictures, fonts and icons: generator scripts, the typeface they render, and
@@ -33,8 +35,9 @@ test=(
   # fuzzing and LeakSanitizer (clang's runtime)
   clang libclang-rt-14-dev
   # window tests: virtual display, key events, screenshots, window properties;
-  # sox checks the audio; pkill/pgrep find a probe's and the game's processes
-  xvfb xdotool x11-apps x11-utils procps
+  # sox checks the audio; pkill/pgrep find a probe's and the game's processes;
+  # xrandr lays out the monitors of the monitor tests
+  xvfb xdotool x11-apps x11-utils procps x11-xserver-utils
   # the checks of the desktop entry, the AppStream data, the manual page and the package
   desktop-file-utils appstream man-db lintian
   # bench/startup.sh's peak memory (GNU time); perf, for profiling the benchmarks

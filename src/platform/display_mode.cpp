@@ -1,7 +1,9 @@
 #include "platform/display_mode.h"
 
+#include "platform/monitors.h"
 #include "platform/present.h"
 #include "platform/screen_scale.h"
+#include "platform/window_place.h"
 #include "play/dimensions.h"
 
 #include <allegro.h>
@@ -10,6 +12,10 @@ namespace {
 
 // Everything the game draws and loads stays 15-bit: collision reads 15-bit pixels.
 constexpr int GAME_COLOUR_DEPTH = 15;
+// Desktops of fewer bits are palette screens (8 bits: 256 colours), on which the
+// library shows the game's pixels in 3-3-2 levels of red, green and blue, far from
+// its own: the title's blue 66,98,231 came out as 36,73,170.
+constexpr int LEAST_DESKTOP_DEPTH = 15;
 
 int wantedScale = SCALE_AUTO;
 int desktopWidthPx = 0;
@@ -57,47 +63,62 @@ int setMode(int card, int w, int h)
     return result;
 }
 
-void startShowing(int scale)
+// The picture is centred on `area` of the new screen.
+void startShowing(int scale, const ScreenRect &area)
 {
     clear_bitmap(screen);
-    preparePresent(scale, bitmap_color_depth(screen));
+    preparePresent(scale, bitmap_color_depth(screen), area);
 }
 
-// Full screen at the desktop's own size, which needs no change of video mode, else
-// the 320x240 full-screen mode.
-int setFullScreen()
+// All of a screen bitmap of that size.
+ScreenRect wholeScreen(int w, int h)
 {
-    const int scale = largestScale(desktopWidthPx, desktopHeightPx, wantedScale);
+    return {0, 0, w, h};
+}
+
+// Full screen at the desktop's own size, which needs no change of video mode, with
+// the picture on the game's monitor; else the 320x240 full-screen mode.
+int setFullScreen(const ScreenRect &monitor)
+{
+    const int scale = largestScale(monitor.w, monitor.h, wantedScale);
     if (scale >= 1 && setMode(GFX_AUTODETECT_FULLSCREEN, desktopWidthPx, desktopHeightPx) == 0) {
-        startShowing(scale);
+        startShowing(scale, monitor);
+        movePointerTo(monitor.x + monitor.w / 2, monitor.y + monitor.h / 2);
         return 0;
     }
     if (setMode(GFX_AUTODETECT_FULLSCREEN, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX) != 0)
         return -1;
-    startShowing(1);
+    startShowing(1, wholeScreen(SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX));
     return 0;
 }
 
-int setWindow()
+// A window sized by the game's monitor, in its middle.
+int setWindow(const ScreenRect &monitor)
 {
-    const int scale = windowScale(desktopWidthPx, desktopHeightPx, wantedScale);
-    if (setMode(GFX_AUTODETECT_WINDOWED, SCREEN_WIDTH_PX * scale, SCREEN_HEIGHT_PX * scale) != 0)
+    const int scale = windowScale(monitor.w, monitor.h, wantedScale);
+    const int w = SCREEN_WIDTH_PX * scale;
+    const int h = SCREEN_HEIGHT_PX * scale;
+    if (setMode(GFX_AUTODETECT_WINDOWED, w, h) != 0)
         return -1;
-    startShowing(scale);
+    startShowing(scale, wholeScreen(w, h));
+    const ScreenRect place = centredOn(monitor, w, h);
+    placeGameWindow(place.x, place.y);
     return 0;
 }
 
-int setScreenMode(int fullScreen)
+int setScreenMode(int fullScreen, const ScreenRect &monitor)
 {
-    return fullScreen ? setFullScreen() : setWindow();
+    return fullScreen ? setFullScreen(monitor) : setWindow(monitor);
 }
 
-// The first of the two modes that can be set, `first` before `second`.
+// The first of the two modes that can be set, `first` before `second`, on the monitor
+// the X server names now: it may have changed since the last switch.
 int setFirstWorkingMode(int first, int second)
 {
-    if (setScreenMode(first) == 0)
+    const ScreenRect monitor = chooseMonitor(askMonitorLayout(wholeScreen(desktopWidthPx, desktopHeightPx)));
+    if (setScreenMode(first, monitor) == 0)
         return first;
-    if (setScreenMode(second) == 0)
+    if (setScreenMode(second, monitor) == 0)
         return second;
     return NO_SCREEN_MODE;
 }
@@ -110,6 +131,12 @@ int openScreen(int startWindowed, int scale)
     if (get_desktop_resolution(&desktopWidthPx, &desktopHeightPx) != 0) {
         desktopWidthPx = 0;
         desktopHeightPx = 0;
+    }
+    const int desktopDepth = desktop_color_depth();
+    if (desktopDepth != 0 && desktopDepth < LEAST_DESKTOP_DEPTH) {
+        uszprintf(allegro_error, ALLEGRO_ERROR_SIZE, "the desktop has %d-bit colour, and the game needs %d-bit or more",
+                  desktopDepth, LEAST_DESKTOP_DEPTH);
+        return NO_SCREEN_MODE;
     }
     screenDepth = depthForDesktop();
     const int first = startWindowed ? FALSE : TRUE;

@@ -5,6 +5,7 @@
 #include "play/dimensions.h"
 
 #include <allegro/internal/aintern.h>
+#include <cstdlib>
 #include <cstring>
 
 BITMAP *screenPicture = nullptr;
@@ -28,6 +29,7 @@ PixelTable pixelTable;
 // screen is 15-bit at 1x and takes the picture as it is.
 BITMAP *band = nullptr;
 int presentScale = 1;
+ScreenRect presentArea = {0, 0, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX};
 // What the screen shows, at 1x, while `shownValid`: bands that have not changed since
 // need not be sent again.
 BITMAP *shownPicture = nullptr;
@@ -72,33 +74,78 @@ void scaleRowsAt(const BITMAP *picture, int firstRow, int rowCount, BITMAP *dest
     }
 }
 
+// Each 15-bit pixel as 0xRRGGBB, the colour a 15-bit screen shows for it: the
+// converter the X driver uses for a 15-bit screen on a 24-bit display.
+void fillShownColours(uint32_t *shown)
+{
+    COLORCONV_BLITTER_FUNC *convert = _get_colorconv_blitter(15, 32);
+    if (convert == nullptr) {
+        for (int c = 0; c < PIXEL_VALUES_15; ++c)
+            shown[c] = static_cast<uint32_t>((getr15(c) << 16) | (getg15(c) << 8) | getb15(c));
+        return;
+    }
+    static uint16_t allColours[PIXEL_VALUES_15];
+    for (int c = 0; c < PIXEL_VALUES_15; ++c)
+        allColours[c] = static_cast<uint16_t>(c);
+    GRAPHICS_RECT from = {ALL_COLOURS_WIDTH_PX, ALL_COLOURS_HEIGHT_PX, ALL_COLOURS_WIDTH_PX * 2, allColours};
+    GRAPHICS_RECT to = {ALL_COLOURS_WIDTH_PX, ALL_COLOURS_HEIGHT_PX, ALL_COLOURS_WIDTH_PX * 4, shown};
+    convert(&from, &to);
+    _release_colorconv_blitter(convert);
+}
+
+// What a screen shows for `level` of a channel of `bits` bits: its bits repeated to
+// fill 8, as X widens 5- and 6-bit channels.
+int shownLevel(int level, int bits)
+{
+    return (level << (8 - bits)) | (level >> (2 * bits - 8));
+}
+
+// For each 8-bit value, the level of `bits` bits that shows nearest to it.
+void fillNearestLevels(int bits, int *nearest)
+{
+    for (int value = 0; value < 256; ++value) {
+        int best = 0;
+        for (int level = 1; level < 1 << bits; ++level)
+            if (abs(shownLevel(level, bits) - value) < abs(shownLevel(best, bits) - value))
+                best = level;
+        nearest[value] = best;
+    }
+}
+
+// The library's own 15-to-16 converter sets the lowest bit of green in every pixel,
+// so that green 12 of 31 (98 of 255 on a 15-bit screen) came out as 25 of 63 (101)
+// where 24 (97) is nearest: each channel is matched on its own instead.
+void fillNearest565(const uint32_t *shown, uint32_t *pixel)
+{
+    int nearest5[256];
+    int nearest6[256];
+    fillNearestLevels(5, nearest5);
+    fillNearestLevels(6, nearest6);
+    for (int c = 0; c < PIXEL_VALUES_15; ++c) {
+        const uint32_t rgb = shown[c];
+        pixel[c] = static_cast<uint32_t>((nearest5[(rgb >> 16) & 0xFF] << _rgb_r_shift_16) |
+                                         (nearest6[(rgb >> 8) & 0xFF] << _rgb_g_shift_16) |
+                                         (nearest5[rgb & 0xFF] << _rgb_b_shift_16));
+    }
+}
+
 } // namespace
 
 void fillPixelTable(PixelTable &table, int depth)
 {
     table.depth = depth;
-    COLORCONV_BLITTER_FUNC *convert = depth == 15 ? nullptr : _get_colorconv_blitter(15, depth);
-    if (convert == nullptr) {
+    if (depth == 15) {
         for (int c = 0; c < PIXEL_VALUES_15; ++c)
-            table.pixel[c] = static_cast<uint32_t>(
-                depth == 15 ? c : makecol_depth(depth, getr15(c), getg15(c), getb15(c)));
+            table.pixel[c] = static_cast<uint32_t>(c);
         return;
     }
-    // The converter the X driver uses for a 15-bit screen, so each colour comes out
-    // exactly as it did there.
-    static uint16_t allColours[PIXEL_VALUES_15];
-    static uint32_t converted[PIXEL_VALUES_15];
-    for (int c = 0; c < PIXEL_VALUES_15; ++c)
-        allColours[c] = static_cast<uint16_t>(c);
-    const int bytesPerPixel = depth == 32 ? 4 : 2;
-    GRAPHICS_RECT from = {ALL_COLOURS_WIDTH_PX, ALL_COLOURS_HEIGHT_PX, ALL_COLOURS_WIDTH_PX * 2, allColours};
-    GRAPHICS_RECT to = {ALL_COLOURS_WIDTH_PX, ALL_COLOURS_HEIGHT_PX, ALL_COLOURS_WIDTH_PX * bytesPerPixel,
-                        converted};
-    convert(&from, &to);
-    _release_colorconv_blitter(convert);
-    const uint16_t *narrow = reinterpret_cast<const uint16_t *>(converted);
-    for (int c = 0; c < PIXEL_VALUES_15; ++c)
-        table.pixel[c] = depth == 32 ? converted[c] : narrow[c];
+    if (depth == 32) {
+        fillShownColours(table.pixel);
+        return;
+    }
+    static uint32_t shown[PIXEL_VALUES_15];
+    fillShownColours(shown);
+    fillNearest565(shown, table.pixel);
 }
 
 void scalePictureRows(const BITMAP *picture, int firstRow, int rowCount, BITMAP *dest, int scale,
@@ -135,8 +182,9 @@ void destroyScreenPicture()
     band = nullptr;
 }
 
-void preparePresent(int scale, int depth)
+void preparePresent(int scale, int depth, const ScreenRect &area)
 {
+    presentArea = area;
     if (pixelTable.depth != depth)
         fillPixelTable(pixelTable, depth);
     if (band != nullptr)
@@ -168,8 +216,9 @@ void presentBands(BITMAP *target, bool onlyChanges)
 {
     const int w = SCREEN_WIDTH_PX * presentScale;
     const int h = SCREEN_HEIGHT_PX * presentScale;
-    const int left = (target->w - w) / 2;
-    const int top = (target->h - h) / 2;
+    const ScreenRect shown = centredOn(presentArea, w, h);
+    const int left = shown.x;
+    const int top = shown.y;
     if (band == nullptr) {
         blit(screenPicture, target, 0, 0, left, top, w, h);
         return;

@@ -2,7 +2,10 @@
 // The one picture the game draws, and the present step: the only code that draws on
 // the real screen. Splash, fades, title and level frames all draw into
 // screenPicture, 320x240 in 15-bit colour, exactly as they would onto a 320x240
-// screen; presentPicture shows it enlarged by a whole number, centred on black.
+// screen; presentPicture shows it enlarged by a whole number, centred on one
+// monitor's part of the screen, on black.
+#include "platform/screen_rect.h"
+
 #include <allegro.h>
 
 #include <cstdint>
@@ -19,10 +22,11 @@ extern BITMAP *screenPicture;
 // there is no memory for it.
 bool createScreenPicture();
 void destroyScreenPicture();
-// Call after every mode switch with the new screen's scale and colour depth.
-void preparePresent(int scale, int depth);
-// Shows screenPicture on the screen now, centred; showAfterRetrace waits for the
-// retrace first. presentTo draws on any bitmap of the screen's depth instead.
+// Call after every mode switch with the new screen's scale and colour depth, and the
+// part of it the picture is centred on (the game's monitor, or all of a window).
+void preparePresent(int scale, int depth, const ScreenRect &area);
+// Shows screenPicture on the screen now, centred on that area; showAfterRetrace waits
+// for the retrace first. presentTo draws on any bitmap of the screen's depth instead.
 void presentPicture();
 void presentTo(BITMAP *target);
 // As presentTo, but only the bands of rows that changed since the picture this call
@@ -32,8 +36,9 @@ void showAfterRetrace();
 // Copies a finished 320x240 frame into screenPicture and shows it after the retrace.
 void showFrameOnScreen(BITMAP *frame);
 
-// Fills the table for a screen of that depth with the colour the library's own
-// conversion from 15-bit gives, so that a 15-bit screen and this one look the same.
+// Fills the table for a screen of that depth with the colour a 15-bit screen shows
+// for each pixel, as the library's own conversion from 15-bit gives it; on a 16-bit
+// screen the nearest 5-6-5 colour to it.
 void fillPixelTable(PixelTable &table, int depth);
 // Writes rowCount rows of the 15-bit `picture` from firstRow into `dest`, a memory
 // bitmap of the table's depth at least `scale` times as wide and high as those

@@ -61,7 +61,10 @@ FULL_PICTURE="$(( 320 * FULL_SCALE ))x$(( 240 * FULL_SCALE ))+$(( (SCREEN_W - 32
 # The part of the screen that `shot` takes, brought back to 320x240 (one pixel of each block).
 PICTURE_GEOMETRY=$FULL_PICTURE
 
-# start_display: a true-colour X server of SCREEN_SIZE for this test alone, on a display number
+# The X screen's depth in bits (KRV_SCREEN_DEPTH, 24 unless set).
+SCREEN_DEPTH=${KRV_SCREEN_DEPTH:-24}
+
+# start_display: an X server of SCREEN_SIZE and SCREEN_DEPTH for this test alone, on a display number
 # Xvfb picks itself among the free ones (other suites and people share the machine). It
 # writes the number and a newline to fd 3 once it accepts clients. -noreset: by default
 # Xvfb resets itself each time its last client leaves, and a client that connects during
@@ -70,7 +73,7 @@ xvfb_alive() { [ -e "/proc/$XVFB_PID" ] && ! grep -q ') Z' "/proc/$XVFB_PID/stat
 display_written() { ! xvfb_alive || [ "$(wc -l <"$SCRATCH/display")" -ge 1 ]; }
 start_display() {
     : >"$SCRATCH/display"
-    Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE}x24" -nolisten tcp -noreset 3>"$SCRATCH/display" >/dev/null 2>&1 &
+    Xvfb -displayfd 3 -screen 0 "${SCREEN_SIZE}x${SCREEN_DEPTH}" -nolisten tcp -noreset 3>"$SCRATCH/display" >/dev/null 2>&1 &
     XVFB_PID=$!
     wait_until 10 display_written || fail "Xvfb did not start within 10 s"
     xvfb_alive || fail "Xvfb ended before it accepted clients"
@@ -164,13 +167,18 @@ wait_for_level() {
     LEVEL_SHOWN_MS=$(now_ms)
 }
 
-# start_level: on a display of its own, the game from its start through the title to the level.
-start_level() {
-    start_display
+# play_to_level: the game from its start through the title to the level.
+play_to_level() {
     launch_game
     wait_for_title
     hold_key Return
     wait_for_level
+}
+
+# start_level: on a display of its own, the game from its start to the level.
+start_level() {
+    start_display
+    play_to_level
 }
 
 # Allegro's full-screen mode leaves its named window unmapped; the windowed mode maps it.
@@ -216,6 +224,7 @@ window_geometry() {
         END { print g "+" p[1] "+" p[2] }'
 }
 window_size_is() { [ "$(window_geometry | cut -d+ -f1)" == "$1" ]; }
+window_is() { [ "$(window_geometry)" == "$1" ]; }
 
 # Keys go to the window under the pointer, and without a window manager nothing gives
 # a window made later the focus.
@@ -226,6 +235,20 @@ focus_window() {
 # raw_shot FILE GEOMETRY: that part of the X screen as it is, unscaled.
 raw_shot() {
     xwd -root -silent | convert xwd:- -crop "$2" +repage "bmp3:$1" 2>/dev/null
+}
+
+# picture_on_black NAME GEOMETRY K: the X screen shows the picture at GEOMETRY (WxH+X+Y),
+# made of K x K blocks, and black everywhere else; kept as NAME.bmp.
+picture_on_black() {
+    local w h x y outside
+    IFS='x+' read -r w h x y <<<"$2"
+    raw_shot "$SCRATCH/screen.bmp" "${SCREEN_W}x${SCREEN_H}+0+0"
+    keep_artifact "$SCRATCH/screen.bmp" "$1.bmp"
+    outside=$(convert "$SCRATCH/screen.bmp" -fill black -draw "rectangle $x,$y $(( x + w - 1 )),$(( y + h - 1 ))" \
+        -format '%[max]' info:)
+    [ "$outside" == 0 ] || { echo "the screen around the picture at $2 is not black" >&2; return 1; }
+    convert "$SCRATCH/screen.bmp" -crop "$2" +repage "bmp3:$SCRATCH/picture.bmp"
+    whole_blocks "$SCRATCH/picture.bmp" "$3" || { echo "the picture at $2 is not made of $3x$3 blocks" >&2; return 1; }
 }
 
 # whole_blocks FILE K: every K x K block of the picture is of one colour.

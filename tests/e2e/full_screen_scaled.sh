@@ -8,12 +8,7 @@ source "$(dirname "$0")/e2e_lib.sh"
 start_level
 full_screen || fail "the level did not start full screen"
 
-raw_shot "$SCRATCH/screen.bmp" 1920x1080+0+0
-keep_artifact "$SCRATCH/screen.bmp" full-screen-1080.bmp
-outside=$(convert "$SCRATCH/screen.bmp" -fill black -draw 'rectangle 320,60 1599,1019' -format '%[max]' info:)
-[ "$outside" == 0 ] || fail "the screen around the picture is not black"
-convert "$SCRATCH/screen.bmp" -crop "$FULL_PICTURE" +repage "bmp3:$SCRATCH/picture.bmp"
-whole_blocks "$SCRATCH/picture.bmp" 4 || fail "the full-screen picture is not made of 4x4 blocks"
+picture_on_black full-screen-1080 "$FULL_PICTURE" 4 || fail "full screen does not show the 4x picture alone"
 
 switch_mode_until windowed || fail "ALT+ENTER did not switch to a window"
 wait_until 5 window_size_is 1280x960 || fail "the window is $(window_geometry), not 1280x960"

@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <memory>
 
 namespace {
@@ -61,6 +62,53 @@ TEST(PixelTable, ThirtyTwoBitColoursAreThoseAFifteenBitScreenShows)
     EXPECT_EQ(table->pixel[0x1234], 0x1234u) << "a 15-bit screen takes the pixels as they are";
 }
 
+// What a 16-bit screen shows for a 5- or 6-bit level: its bits repeated into 8.
+int shown565Level(int level, int bits)
+{
+    return (level << (8 - bits)) | (level >> (2 * bits - 8));
+}
+
+int level565(int pixel, int shift, int bits)
+{
+    return (pixel >> shift) & ((1 << bits) - 1);
+}
+
+// Whether `level` of `bits` bits shows at least as near to the 8-bit `value` as the
+// levels beside it (shown levels rise with the level, so then it is the nearest).
+bool nearestLevel(int level, int bits, int value)
+{
+    const int distance = abs(shown565Level(level, bits) - value);
+    const bool lowerNearer = level > 0 && abs(shown565Level(level - 1, bits) - value) < distance;
+    const bool higherNearer = level < (1 << bits) - 1 && abs(shown565Level(level + 1, bits) - value) < distance;
+    return !lowerNearer && !higherNearer;
+}
+
+TEST(PixelTable, SixteenBitColoursAreTheNearestToThoseAFifteenBitScreenShows)
+{
+    useAllegroWithoutScreen();
+    auto shown = std::make_unique<PixelTable>();
+    auto table = std::make_unique<PixelTable>();
+    fillPixelTable(*shown, 32);
+    fillPixelTable(*table, 16);
+    int wrong = 0;
+    for (int c = 0; c < 1 << 15; ++c) {
+        const int p = static_cast<int>(table->pixel[c]);
+        const uint32_t rgb = shown->pixel[c];
+        const bool nearest = nearestLevel(level565(p, _rgb_r_shift_16, 5), 5, (rgb >> 16) & 0xFF) &&
+                             nearestLevel(level565(p, _rgb_g_shift_16, 6), 6, (rgb >> 8) & 0xFF) &&
+                             nearestLevel(level565(p, _rgb_b_shift_16, 5), 5, rgb & 0xFF);
+        if (!nearest && wrong++ < 5)
+            ADD_FAILURE() << std::hex << "colour " << c << ": 5-6-5 pixel " << p << " for " << rgb;
+    }
+    EXPECT_EQ(wrong, 0);
+    // The title's blue (66, 98, 231): green 24 of 63 shows as 97, where the library's
+    // own conversion gave 25 (101).
+    const int title = static_cast<int>(table->pixel[pixel15(8, 12, 28)]);
+    EXPECT_EQ(level565(title, _rgb_r_shift_16, 5), 8);
+    EXPECT_EQ(level565(title, _rgb_g_shift_16, 6), 24);
+    EXPECT_EQ(level565(title, _rgb_b_shift_16, 5), 28);
+}
+
 TEST_F(Picture15, EveryPixelBecomesABlockOfItsColourAtEachScale)
 {
     auto table = std::make_unique<PixelTable>();
@@ -94,20 +142,29 @@ TEST_F(Picture15, ABandOfRowsStartsAtTheTopOfItsBitmap)
     destroy_bitmap(band);
 }
 
-TEST_F(Picture15, ThePictureIsCentredAndTheRestLeftBlack)
+TEST_F(Picture15, ThePictureIsCentredOnItsAreaAndTheRestLeftBlack)
 {
     auto table = std::make_unique<PixelTable>();
     fillPixelTable(*table, 32);
     struct Case {
         int w, h, scale, depth;
-    } cases[] = {{1920, 1080, 4, 32}, {1366, 768, 3, 32}, {321, 241, 1, 32}, {1920, 1080, 1, 15}};
+        ScreenRect area;
+    } cases[] = {
+        {1920, 1080, 4, 32, {0, 0, 1920, 1080}},
+        {1366, 768, 3, 32, {0, 0, 1366, 768}},
+        {321, 241, 1, 32, {0, 0, 321, 241}},
+        {1920, 1080, 1, 15, {0, 0, 1920, 1080}},
+        {3840, 1080, 4, 32, {1920, 0, 1920, 1080}},   // the right of two monitors side by side
+        {1920, 2160, 4, 32, {0, 1080, 1920, 1080}},   // the lower of two stacked
+        {2560, 1440, 1, 15, {0, 0, 320, 240}},        // a monitor of the picture's own size
+    };
     for (const Case &c : cases) {
         BITMAP *target = create_bitmap_ex(c.depth, c.w, c.h);
         clear_bitmap(target);
-        preparePresent(c.scale, c.depth);
+        preparePresent(c.scale, c.depth, c.area);
         presentTo(target);
-        const int left = (c.w - SCREEN_WIDTH_PX * c.scale) / 2;
-        const int top = (c.h - SCREEN_HEIGHT_PX * c.scale) / 2;
+        const int left = c.area.x + (c.area.w - SCREEN_WIDTH_PX * c.scale) / 2;
+        const int top = c.area.y + (c.area.h - SCREEN_HEIGHT_PX * c.scale) / 2;
         if (c.depth == 32)
             fillPixelTable(*table, 32);
         int wrong = 0;
@@ -120,7 +177,7 @@ TEST_F(Picture15, ThePictureIsCentredAndTheRestLeftBlack)
                                                                        : static_cast<uint32_t>(picture);
                 wrong += static_cast<uint32_t>(getpixel(target, x, y)) != expected;
             }
-        EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << " at " << c.scale;
+        EXPECT_EQ(wrong, 0) << c.w << "x" << c.h << " at " << c.scale << " on +" << c.area.x << "+" << c.area.y;
         destroy_bitmap(target);
     }
 }
@@ -131,7 +188,7 @@ TEST_F(Picture15, OnlyTheBandsThatChangedAreSentAgainUntilTheScreenIsNew)
     constexpr int SCRIBBLE = 0x123456;
     BITMAP *target = create_bitmap_ex(32, SCREEN_WIDTH_PX * SCALE, SCREEN_HEIGHT_PX * SCALE);
     BITMAP *expected = create_bitmap_ex(32, SCREEN_WIDTH_PX * SCALE, SCREEN_HEIGHT_PX * SCALE);
-    preparePresent(SCALE, 32);
+    preparePresent(SCALE, 32, {0, 0, SCREEN_WIDTH_PX * SCALE, SCREEN_HEIGHT_PX * SCALE});
     presentChangesTo(target);
     // What the target holds from here on is not the picture, except where it is sent again.
     clear_to_color(target, SCRIBBLE);
@@ -154,7 +211,7 @@ TEST_F(Picture15, OnlyTheBandsThatChangedAreSentAgainUntilTheScreenIsNew)
     clear_to_color(target, SCRIBBLE);
     presentChangesTo(target);
     EXPECT_EQ(getpixel(target, 0, 200), SCRIBBLE);
-    preparePresent(SCALE, 32);
+    preparePresent(SCALE, 32, {0, 0, SCREEN_WIDTH_PX * SCALE, SCREEN_HEIGHT_PX * SCALE});
     presentChangesTo(target);
     wrong = 0;
     for (int y = 0; y < target->h; ++y)
