@@ -2,6 +2,8 @@
 
 #include "fuzz_support.h"
 
+#include "data/slots.h"
+
 #include <allegro/internal/aintern.h>
 #include <cstdint>
 
@@ -13,8 +15,8 @@ constexpr int CANVAS_H_PX = 240;
 // makes (its top bit set): a drawing that writes past the canvas's rows changes it.
 constexpr int GUARD_PX = 64;
 constexpr uint16_t GUARD_VALUE = 0xA5A5;
-// Timer calls given to a looped tune: each call plays the events that are due next.
-constexpr int LOOPED_PLAYER_CALLS = 2000;
+// Timer calls given to a tune: each call plays the events that are due next.
+constexpr int PLAYER_CALLS = 2000;
 constexpr int SAMPLE_FULL_VOLUME = 255;
 constexpr int SAMPLE_PAN_CENTRE = 127;
 constexpr int SAMPLE_OWN_PITCH = 1000;
@@ -134,23 +136,31 @@ void writeWithFont(BITMAP *canvas, FONT *font)
     }
 }
 
-void playSample(SAMPLE *sample)
+void readSample(const SAMPLE *sample)
 {
     readBytes(sample->data, static_cast<size_t>(sample->len) * (sample->stereo ? 2 : 1) * (sample->bits == 8 ? 1 : 2));
+}
+
+void playSample(SAMPLE *sample)
+{
+    readSample(sample);
     play_sample(sample, SAMPLE_FULL_VOLUME, SAMPLE_PAN_CENTRE, SAMPLE_OWN_PITCH, FALSE);
     stop_sample(sample);
 }
 
-// Once from start to end through the player (get_midi_length runs it all at once), then
-// looped as the level music is, for a number of timer calls.
-void playTune(MIDI *tune)
+void readTune(const MIDI *tune)
 {
     for (const auto &track : tune->track)
         if (track.data)
             readBytes(track.data, static_cast<size_t>(track.len));
-    sink = sink + static_cast<unsigned>(get_midi_length(tune));
-    play_midi(tune, TRUE);
-    for (int call = 0; call < LOOPED_PLAYER_CALLS && timerCallback; ++call)
+}
+
+// Played as the game plays it, looped or once, for a number of timer calls.
+void playTune(MIDI *tune, int loop)
+{
+    readTune(tune);
+    play_midi(tune, loop);
+    for (int call = 0; call < PLAYER_CALLS && timerCallback; ++call)
         timerCallback();
     stop_midi();
 }
@@ -162,15 +172,38 @@ void usePalette(const RGB *palette)
     set_palette(palette);
 }
 
-void useObjects(BITMAP *canvas, const DATAFILE *data)
+// The object as the game uses its slot, when it is of the use's type; false otherwise.
+bool useAsGameDoes(BITMAP *canvas, const DATAFILE &object, SlotUse use)
 {
-    for (const DATAFILE *object = data; object->type != DAT_END; ++object) {
+    if (use == USE_TEXT_FONT && object.type == DAT_FONT)
+        writeWithFont(canvas, static_cast<FONT *>(object.dat));
+    else if (use == USE_PLAYED_SAMPLE && object.type == DAT_SAMPLE)
+        playSample(static_cast<SAMPLE *>(object.dat));
+    else if ((use == USE_LOOPED_TUNE || use == USE_ONCE_TUNE) && object.type == DAT_MIDI)
+        playTune(static_cast<MIDI *>(object.dat), use == USE_LOOPED_TUNE);
+    else if (use == USE_PALETTE && object.type == DAT_PALETTE)
+        usePalette(static_cast<const RGB *>(object.dat));
+    else
+        return false;
+    return true;
+}
+
+// Every object: pictures and sprites drawn wherever they are (the loader draws them to
+// convert them), fonts, samples, tunes and palettes used only in the slots the game uses
+// them from, and only read elsewhere.
+void useObjects(BITMAP *canvas, const DATAFILE *data, bool topLevel)
+{
+    int slot = 0;
+    for (const DATAFILE *object = data; object->type != DAT_END; ++object, ++slot) {
         FUZZ_CHECK(object->dat != nullptr);
         for (const DATAFILE_PROPERTY *property = object->prop; property && property->type != DAT_END; ++property)
             readBytes(property->dat, 1);
+        const SlotUse use = topLevel && slot < DATA_SLOT_COUNT ? slotUse(slot) : USE_NONE;
+        if (useAsGameDoes(canvas, *object, use))
+            continue;
         switch (object->type) {
         case DAT_FILE:
-            useObjects(canvas, static_cast<const DATAFILE *>(object->dat));
+            useObjects(canvas, static_cast<const DATAFILE *>(object->dat), false);
             break;
         case DAT_BITMAP:
             drawBitmap(canvas, static_cast<BITMAP *>(object->dat));
@@ -183,16 +216,13 @@ void useObjects(BITMAP *canvas, const DATAFILE *data)
             draw_rle_sprite(canvas, static_cast<const RLE_SPRITE *>(object->dat), -2, 3);
             break;
         case DAT_FONT:
-            writeWithFont(canvas, static_cast<FONT *>(object->dat));
+            readFont(static_cast<const FONT *>(object->dat));
             break;
         case DAT_SAMPLE:
-            playSample(static_cast<SAMPLE *>(object->dat));
+            readSample(static_cast<const SAMPLE *>(object->dat));
             break;
         case DAT_MIDI:
-            playTune(static_cast<MIDI *>(object->dat));
-            break;
-        case DAT_PALETTE:
-            usePalette(static_cast<const RGB *>(object->dat));
+            readTune(static_cast<const MIDI *>(object->dat));
             break;
         default:
             readBytes(object->dat, static_cast<size_t>(object->size));
@@ -236,6 +266,6 @@ void useDatafile(const DATAFILE *data)
     static BITMAP *frame = create_bitmap_ex(15, CANVAS_W_PX + 2 * GUARD_PX, CANVAS_H_PX + 2 * GUARD_PX);
     static BITMAP *canvas = create_sub_bitmap(frame, GUARD_PX, GUARD_PX, CANVAS_W_PX, CANVAS_H_PX);
     fillGuard(frame);
-    useObjects(canvas, data);
+    useObjects(canvas, data, true);
     FUZZ_CHECK(guardIntact(frame));
 }

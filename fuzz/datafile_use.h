@@ -1,7 +1,7 @@
 #pragma once
-// Every object of a loaded datafile used as the game uses its kind: pictures drawn,
-// text written with each font, tunes walked by Allegro's MIDI player, samples played and
-// read. Reads of the loaded blocks go through this instrumented code, so AddressSanitizer
+// Every object of a loaded datafile used as the game uses its slot: pictures drawn,
+// text written with the fonts, tunes walked by Allegro's MIDI player, looped or once, the
+// sample played, the palette set; the objects of other slots read. Reads of the loaded blocks go through this instrumented code, so AddressSanitizer
 // sees any that Allegro's loader left short.
 #include <allegro.h>
 

@@ -11,7 +11,6 @@
 
 namespace {
 
-constexpr size_t ANIM_UNIT_BYTES = 14;
 // A repeat word of this value means endless.
 constexpr uint16_t ENDLESS_REPEAT_WORD = 255;
 // The chain given to a kind the record has no section for: the sheet's top-left
@@ -61,9 +60,8 @@ const unsigned char *takeUnit(RecordCursor *record)
 
 FrameRect frameRectOf(const unsigned char *entry)
 {
-    const int32_t x = readU16(entry + 2);
-    const int32_t y = readU16(entry + 4);
-    return {x, y, x + readU16(entry + 6) - 1, y + readU16(entry + 8) - 1, readU16(entry + 10), readU16(entry + 12),
+    const SheetArea area = unitArea(entry);
+    return {area.x, area.y, area.x + area.w - 1, area.y + area.h - 1, readU16(entry + 10), readU16(entry + 12),
             nullptr};
 }
 

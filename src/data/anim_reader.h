@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <cstdint>
 
+// The record's units: a tag, a section header or a frame entry.
+constexpr size_t ANIM_UNIT_BYTES = 14;
+
 // One decoded frame rectangle of the record; right and bottom are inclusive.
 struct FrameRect {
     int32_t left;

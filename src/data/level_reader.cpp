@@ -10,7 +10,6 @@
 
 namespace {
 
-constexpr size_t LEVEL_UNIT_BYTES = 10;
 constexpr int MISC_LEVEL_SIZE = 1;
 
 // Exit codes, one per failure.
@@ -69,15 +68,12 @@ void checkMagic(RecordCursor *record, int exitCode)
 void cutSprite(const unsigned char *entry, BITMAP *sheet, BITMAP *spriteTable[])
 {
     const int id = readU16(entry);
-    const int x = readU16(entry + 2);
-    const int y = readU16(entry + 4);
-    const int w = readU16(entry + 6);
-    const int h = readU16(entry + 8);
-    if (id >= SPRITE_TABLE_SIZE || !canCutFromSheet(sheet, x, y, w, h))
+    const SheetArea area = unitArea(entry);
+    if (id >= SPRITE_TABLE_SIZE || !canCutFromSheet(sheet, area.x, area.y, area.w, area.h))
         fail(SPRITE_NOT_ON_SHEET);
     // No obstacle is made yet, so nothing shows the sprite this entry replaces.
     destroy_bitmap(spriteTable[id]);
-    spriteTable[id] = create_sub_bitmap(sheet, x, y, w, h);
+    spriteTable[id] = create_sub_bitmap(sheet, area.x, area.y, area.w, area.h);
 }
 
 // appendObject walks from the member it is given to the end of the list. `*last` starts

@@ -74,24 +74,81 @@ Bytes rle15Payload(int64_t declaredSize)
     return rleHeader(15, 4, 2, declaredSize) + line + line;
 }
 
-Bytes nestedDepth(int levels)
+// A DATA object inside `levels` nested datafile objects.
+Bytes nestedObject(int levels)
 {
     Bytes inner = object("DATA", Bytes{1, 2, 3});
     for (int i = 0; i < levels; ++i)
         inner = object("FILE", nestedFile({inner}));
-    return datafile({inner});
+    return inner;
+}
+
+// A datafile holding `objects` from slot `slot` on, the slots before it holding empty DATA.
+Bytes fromSlot(int slot, const std::vector<Bytes> &objects)
+{
+    std::vector<Bytes> all(static_cast<size_t>(slot), object("DATA", Bytes{}));
+    all.insert(all.end(), objects.begin(), objects.end());
+    return datafile(all);
+}
+
+Bytes inSlot(int slot, const Bytes &one)
+{
+    return fromSlot(slot, {one});
 }
 
 // A tune of `events` in its first track, and no other track.
 Bytes tune(const Bytes &events)
 {
-    return datafile({object("MIDI", midiPayload(96, events))});
+    return object("MIDI", midiPayload(96, events));
 }
 
 const Bytes END_OF_TRACK = {0xFF, 0x2F, 0x00};
 
+// An 8-bit RLE sprite of `lines` lines, each `widthPx` transparent pixels in skips of
+// at most 128, as get_rle_sprite writes them.
+Bytes transparentRle8(int widthPx, int lines)
+{
+    Bytes line;
+    for (int left = widthPx; left > 0; left -= 128)
+        line.push_back(static_cast<unsigned char>(-(left < 128 ? left : 128)));
+    line.push_back(0);
+    Bytes runs;
+    for (int y = 0; y < lines; ++y)
+        runs.insert(runs.end(), line.begin(), line.end());
+    return object("RLE ", rleHeader(8, widthPx, lines, static_cast<int64_t>(runs.size())) + runs);
+}
+
+// A font of `ranges` empty ranges.
+Bytes emptyRangesFont(int ranges)
+{
+    Bytes payload = bigWord(0) + bigWord(ranges);
+    const Bytes empty = Bytes{1} + bigLong(32) + bigLong(31);
+    for (int range = 0; range < ranges; ++range)
+        payload.insert(payload.end(), empty.begin(), empty.end());
+    return object("FONT", payload);
+}
+
+// A record of the game's: its header, then `units` units of `unitBytes`, each `unit`.
+Bytes record(const char *tag, size_t units, const Bytes &unit)
+{
+    Bytes payload = Bytes{'K', 'R', 'V', '-', 0, 0, 0} + Bytes(tag, tag + 10);
+    for (size_t i = 0; i < units; ++i)
+        payload.insert(payload.end(), unit.begin(), unit.end());
+    return object("DATA", payload);
+}
+
+// A frame or sprite unit cutting a 1-pixel-wide, full-height column at (0, 0).
+Bytes columnUnit(size_t unitBytes)
+{
+    return bigWord(1) + bigWord(0) + bigWord(0) + bigWord(1) + bigWord(65535) + repeated(unitBytes - 10, 0);
+}
+
 TEST(CheckDatafile, AcceptsEveryObjectTypeTheLoaderKnowsAndTheLoaderThenLoadsIt)
 {
+    // Note 0 on and off, a bend down, a note bent, the bend back.
+    const Bytes lowNoteThenBend = Bytes{0x00, 0x90, 0x00, 0x40, 0x10, 0x80, 0x00, 0x00, 0x00, 0xE0, 0x00, 0x30, 0x00,
+                                        0x90, 0x3C, 0x40, 0x10, 0x80, 0x3C, 0x00, 0x00, 0xE0, 0x00, 0x40, 0x00} +
+                                  END_OF_TRACK;
     const Bytes rle8Line = Bytes{0xFF, 0x03, 7, 7, 7, 0x00};  // skip 1, run of 3, end
     const Bytes rle32Line = littleLong(-1) + littleLong(3) + repeated(9, 0x40) + littleLong(0xFF00FF);
     const struct {
@@ -102,23 +159,54 @@ TEST(CheckDatafile, AcceptsEveryObjectTypeTheLoaderKnowsAndTheLoaderThenLoadsIt)
          datafile({object("BMP ", bitmapPayload(8, 3, 2)), object("BMP ", bitmapPayload(15, 3, 2)),
                    object("BMP ", bitmapPayload(16, 3, 2)), object("BMP ", bitmapPayload(24, 3, 2)),
                    object("BMP ", bitmapPayload(32, 3, 2)), object("BMP ", bitmapPayload(-32, 3, 2))})},
+        {"empty bitmaps", datafile({object("BMP ", bitmapPayload(15, 0, 5)), object("BMP ", bitmapPayload(8, 4, 0))})},
         {"compiled sprites", datafile({object("CMP ", bitmapPayload(15, 5, 5)), object("XCMP", bitmapPayload(8, 2, 2))})},
         {"RLE sprites",
          datafile({object("RLE ", rleHeader(8, 4, 2, 12) + rle8Line + rle8Line), object("RLE ", rle15Payload(24)),
                    object("RLE ", rleHeader(32, 4, 2, 48) + rle32Line + rle32Line)})},
+        {"a 20000x8 RLE sprite in a spare slot", inSlot(9, transparentRle8(20000, 8))},
         {"mono, colour, fixed and proportional fonts",
          datafile({object("FONT", monoFontPayload(32, 126, 6, 9)), object("FONT", colourFontPayload(0, 32, 40)),
                    object("FONT", colourFontPayload(15, 65, 70)), object("FONT", bigWord(8) + repeated(224 * 8, 1)),
                    object("FONT", proportionalFontPayload(224))})},
+        {"a font of no glyphs, as dat writes it, to write with and spare",
+         fromSlot(11, {emptyRangesFont(1), object("DATA", Bytes{}), object("DATA", Bytes{}), object("DATA", Bytes{}),
+                       emptyRangesFont(1)})},
+        {"a font of 2,000 ranges", inSlot(1, emptyRangesFont(2000))},
+        {"glyphs of no width where nothing writes", inSlot(1, object("FONT", monoFontPayload(32, 126, 0, 12)))},
         {"samples", datafile({object("SAMP", samplePayload(8, 100)), object("SAMP", samplePayload(16, 100)),
                               object("SAMP", samplePayload(-8, 50))})},
-        {"a tune", tune(shortTuneEvents())},
+        {"a sample of length 0 in slot 2", inSlot(2, object("SAMP", samplePayload(8, 0)))},
+        {"a 12-bit sample nothing plays", inSlot(2, object("SAMP", samplePayload(12, 10) + repeated(10, 0)))},
+        {"a tune", datafile({tune(shortTuneEvents())})},
+        {"a tune holding only its end, in slot 1", inSlot(1, tune(Bytes{0x00} + END_OF_TRACK))},
+        {"a title tune holding only its end", inSlot(14, tune(Bytes{0x00} + END_OF_TRACK))},
+        {"a title tune of one long rest", inSlot(14, tune(Bytes{0xFF, 0xFF, 0xFF, 0x7F} + END_OF_TRACK))},
+        {"a channel that plays and releases note 0, then bends another note down, as the level and title tunes",
+         fromSlot(5, std::vector<Bytes>(10, tune(lowNoteThenBend)))},
+        {"the same with the bend at the tick the note ends", inSlot(14, tune(Bytes{0x00, 0x90, 0x01, 0x40, 0x10, 0x80,
+                                                                                  0x01, 0x00, 0x00, 0xE0, 0x00, 0x30,
+                                                                                  0x10} +
+                                                                            END_OF_TRACK))},
+        {"a tune of 0 divisions nothing plays", inSlot(1, object("MIDI", midiPayload(0, shortTuneEvents())))},
+        {"a tune with a track of negative length",
+         inSlot(5, object("MIDI", bigWord(96) + bigLong(-5) + bigLong(static_cast<int64_t>(shortTuneEvents().size())) +
+                                      shortTuneEvents() + repeated(30 * 4, 0)))},
+        {"a palette above 63 in slot 9", inSlot(9, object("PAL ", palettePayload(64)))},
+        {"a short palette nothing sets", inSlot(9, object("PAL ", repeated(100, 0)))},
         {"a palette, raw data and properties",
          datafile({property("NAME", "PAL"), object("PAL ", palettePayload(63)), property("NAME", "X"),
                    property("ORIG", "x.txt"), object("DATA", Bytes{1, 2, 3}), object("info", Bytes{})})},
+        {"a font where the level tune goes: the tune's limits are not a font's", inSlot(5, emptyRangesFont(1))},
         {"packed chunks", datafile({Bytes{'D', 'A', 'T', 'A'} + sizes(6, -5) + Bytes{0xFF, 1, 2, 3, 4, 5},
                                     Bytes{'D', 'A', 'T', 'A'} + sizes(3, -3) + Bytes{0x00, 0x00, 0x00}})},
-        {"nested datafiles", nestedDepth(4)},
+        {"datafiles nested 5 and 100 deep", datafile({nestedObject(5), nestedObject(100)})},
+        {"a sheet of 65535 rows cut into a few frames", fromSlot(8, {object("BMP ", bitmapPayload(8, 1, 65535)),
+                                                                    object("DATA", Bytes{}),
+                                                                    record("OBJANIMS  ", 20, columnUnit(14))})},
+        {"objects past the sixteenth, of any kind",
+         fromSlot(16, {object("MIDI", midiPayload(0, Bytes{})), object("PAL ", repeated(3, 99)),
+                       object("SAMP", samplePayload(8, 0))})},
         {"no objects", datafile({})},
     };
     for (const auto &c : cases) {
@@ -128,16 +216,21 @@ TEST(CheckDatafile, AcceptsEveryObjectTypeTheLoaderKnowsAndTheLoaderThenLoadsIt)
     }
 }
 
-TEST(CheckDatafile, RefusesWhatTheLoaderOrThePlayersWouldMisuse)
+TEST(CheckDatafile, RefusesWhatTheLoaderOrTheGamesUseOfTheSlotWouldMisuse)
 {
     const Bytes tinyData = object("DATA", Bytes{1});
+    Bytes manyProperties;
+    for (int i = 0; i < 12000; ++i) {
+        const Bytes one = property("NAME", "");
+        manyProperties.insert(manyProperties.end(), one.begin(), one.end());
+    }
     const struct {
         const char *what;
         Bytes file;
         const char *problem;
     } cases[] = {
         // The header and the sizes of objects and properties.
-        {"count -1", datafileWithCount(-1, {}), "its header: an object count of -1, outside 0 to 65536"},
+        {"count -1", datafileWithCount(-1, {}), "its header: an object count of -1"},
         {"count above the objects", datafileWithCount(3, {tinyData}),
          "slot 1: the file ends before it (the header promises 3 objects)"},
         {"old format", Bytes{'s', 'l', 'h', '.', 'a', 'l', 'l', '.', 0, 1},
@@ -150,6 +243,8 @@ TEST(CheckDatafile, RefusesWhatTheLoaderOrThePlayersWouldMisuse)
          "slot 0: a property of the type that marks the end of the list"},
         {"property past the end", datafileWithCount(1, {Bytes{'p', 'r', 'o', 'p', 'N', 'A', 'M', 'E'} + bigLong(50)}),
          "slot 0: the file ends inside a property of 50 bytes"},
+        {"too many properties to one object", datafileWithCount(1, {manyProperties + tinyData}),
+         "slot 0: loading its properties would walk Allegro's lists more than 67108864 times"},
         {"object past the end", datafile({Bytes{'D', 'A', 'T', 'A'} + sizes(1000, 1000) + Bytes{1, 2}}),
          "slot 0 (DATA): the file ends inside its 1000 bytes"},
         {"negative unpacked size", datafile({Bytes{'D', 'A', 'T', 'A'} + sizes(4, INT32_MIN) + Bytes{1, 2, 3, 4}}),
@@ -164,11 +259,9 @@ TEST(CheckDatafile, RefusesWhatTheLoaderOrThePlayersWouldMisuse)
          "slot 0 (DATA): the file ends inside its 9 packed bytes"},
         {"the end marker as a type", datafile({object("\xFF\xFF\xFF\xFF", Bytes{1})}),
          "slot 0 (\\xFF\\xFF\\xFF\\xFF): an object of the type that marks the end of the list"},
-        {"nesting too deep", nestedDepth(5), "slot 0/0/0/0/0 (FILE): datafiles nested deeper than 4"},
         // Bitmaps and sprites.
         {"bitmap depth", datafile({object("BMP ", bigWord(12) + bigWord(1) + bigWord(1) + Bytes{0, 0})}),
          "slot 0 (BMP): a bitmap of colour depth 12, which this loader cannot make"},
-        {"empty bitmap", datafile({object("BMP ", bitmapPayload(15, 0, 5))}), "slot 0 (BMP): an empty 0x5 bitmap"},
         {"huge bitmap", datafile({object("CMP ", bigWord(15) + bigWord(65535) + bigWord(65535) + repeated(64, 0))}),
          "slot 0 (CMP): it ends inside the pixels of a 65535x65535 bitmap"},
         {"RLE run past the width", datafile({object("RLE ", rleHeader(8, 2, 1, 6) + Bytes{0x03, 1, 2, 3, 0, 0})}),
@@ -177,15 +270,21 @@ TEST(CheckDatafile, RefusesWhatTheLoaderOrThePlayersWouldMisuse)
          "slot 0 (RLE): its RLE data ends inside a line"},
         {"RLE bigger than declared", datafile({object("RLE ", rle15Payload(8))}),
          "slot 0 (RLE): its RLE lines take 24 bytes, more than the 8 bytes it declares"},
-        // Palettes and samples.
-        {"palette above 63", datafile({object("PAL ", palettePayload(64))}),
-         "slot 0 (PAL): palette entry 0 holds 64, above 63"},
-        {"short palette", datafile({object("PAL ", repeated(100, 0))}), "slot 0 (PAL): a palette of 100 bytes, not 1024"},
+        {"15-bit RLE run as long as its line end",
+         datafile({object("RLE ", rleHeader(15, 31775, 1, 2 * 31777) + littleWord(0x7C1F) + repeated(2 * 31775, 1) +
+                                      littleWord(0xF81F))}),
+         "slot 0 (RLE): a 15-bit RLE run of 31775 pixels, which drawing takes for a line end"},
+        // Palettes and samples, where the game sets and plays them.
+        {"palette above 63", inSlot(6, object("PAL ", palettePayload(64))),
+         "slot 6 (PAL): palette entry 0 holds 64, above 63"},
+        {"short palette", inSlot(6, object("PAL ", repeated(100, 0))), "slot 6 (PAL): a palette of 100 bytes, not 1024"},
         {"huge sample", datafile({object("SAMP", samplePayload(16, INT32_MAX))}),
          "slot 0 (SAMP): it ends inside the sample's 2147483647 frames"},
-        {"sample bits", datafile({object("SAMP", samplePayload(12, 10))}),
-         "slot 0 (SAMP): a sample of 12 bits, neither 8 nor 16"},
-        {"empty sample", datafile({object("SAMP", samplePayload(8, 0))}), "slot 0 (SAMP): a sample of length 0"},
+        {"negative sample length", datafile({object("SAMP", samplePayload(8, -1))}),
+         "slot 0 (SAMP): a sample of length -1"},
+        {"sample bits", inSlot(12, object("SAMP", samplePayload(12, 10) + repeated(10, 0))),
+         "slot 12 (SAMP): a sample of 12 bits, neither 8 nor 16"},
+        {"empty sample", inSlot(12, object("SAMP", samplePayload(8, 0))), "slot 12 (SAMP): a sample of length 0"},
         // Fonts.
         {"short proportional font", datafile({object("FONT", proportionalFontPayload(3))}),
          "slot 0 (FONT): a proportional font of 3 glyphs, not 224"},
@@ -195,36 +294,63 @@ TEST(CheckDatafile, RefusesWhatTheLoaderOrThePlayersWouldMisuse)
          datafile({object("FONT", bigWord(0) + bigWord(2) + sliced(monoFontPayload(65, 65, 8, 8), 4, 0) +
                                       sliced(colourFontPayload(8, 66, 66), 4, 0))}),
          "slot 0 (FONT): a font that mixes mono and colour character ranges"},
-        {"backward range", datafile({object("FONT", bigWord(0) + bigWord(1) + Bytes{1} + bigLong(66) + bigLong(65))}),
-         "slot 0 (FONT): a character range from 66 to 65"},
+        {"backward range", datafile({object("FONT", bigWord(0) + bigWord(1) + Bytes{1} + bigLong(66) + bigLong(64))}),
+         "slot 0 (FONT): a character range from 66 to 64"},
+        {"range to the last int",
+         datafile({object("FONT", bigWord(0) + bigWord(1) + Bytes{1} + bigLong(INT32_MAX) + bigLong(INT32_MAX))}),
+         "slot 0 (FONT): a character range from 2147483647 to 2147483647"},
         {"cut glyph", datafile({object("FONT", sliced(monoFontPayload(65, 66, 8, 8), 0, 1))}),
          "slot 0 (FONT): it ends inside a 8x8 glyph"},
-        {"glyph of no width", datafile({object("FONT", monoFontPayload(32, 126, 0, 12))}),
-         "slot 0 (FONT): a 0x12 glyph, outside 1x1 to 32767x32767"},
+        {"glyph of no width to write with", inSlot(15, object("FONT", monoFontPayload(32, 126, 0, 12))),
+         "slot 15 (FONT): a 0x12 glyph, outside 1x1 to 32767x32767"},
         {"font too big to load", datafile({object("FONT", monoFontPayload(0, 0x10FFFF, 1, 1))}),
-         "slot 0 (FONT): loading it would take more than 256 MB of memory"},
-        // Tunes.
-        {"division 0", datafile({object("MIDI", midiPayload(0, shortTuneEvents()))}),
-         "slot 0 (MIDI): a tune of 0 beat divisions"},
-        {"no end of track", tune(Bytes{0x00, 0x90, 0x3C, 0x64, 0x10, 0x80, 0x3C, 0x00}),
-         "slot 0 (MIDI): track 0 has no end-of-track event"},
-        {"note 128", tune(Bytes{0x00, 0x90, 0x80, 0x64, 0x10} + END_OF_TRACK),
-         "slot 0 (MIDI): track 0 holds a note or controller value above 127"},
-        {"program 133", tune(Bytes{0x00, 0xC0, 0x85, 0x10} + END_OF_TRACK),
-         "slot 0 (MIDI): track 0 names a program or drum outside 0 to 127"},
-        {"bad program after the end", tune(shortTuneEvents() + Bytes{0x00, 0xC0, 0x85}),
-         "slot 0 (MIDI): track 0 names a program or drum outside 0 to 127"},
-        {"low note bent down", tune(Bytes{0x00, 0xE3, 0x00, 0x30, 0x00, 0x93, 0x01, 0x40, 0x10} + END_OF_TRACK),
-         "slot 0 (MIDI): channel 3 bends a note below 2 downwards, before the synthesiser's frequency table"},
-        {"no time", tune(Bytes{0x00} + END_OF_TRACK), "slot 0 (MIDI): a tune that takes no time"},
-        {"no track", datafile({object("MIDI", bigWord(96) + repeated(32 * 4, 0))}),
-         "slot 0 (MIDI): a tune that takes no time"},
-        {"five-byte number", tune(Bytes{0x81, 0x81, 0x81, 0x81, 0x01} + END_OF_TRACK),
-         "slot 0 (MIDI): track 0 holds a number longer than 4 bytes"},
-        {"event past the end", tune(Bytes{0x10, 0xFF, 0x01, 0x7F, 0x00} + END_OF_TRACK),
-         "slot 0 (MIDI): track 0 ends inside an event of 127 bytes"},
-        {"negative track length", datafile({object("MIDI", bigWord(96) + bigLong(-5) + repeated(31 * 4, 0))}),
-         "slot 0 (MIDI): track 0 has a length of -5"},
+         "slot 0 (FONT): loading it would take more than 192 MB of memory"},
+        {"a font of 65,535 ranges", inSlot(1, object("FONT", bigWord(0) + bigWord(65535))),
+         "slot 1 (FONT): loading its font's character ranges would walk Allegro's lists more than 67108864 times"},
+        {"fonts of more ranges than the budget together", fromSlot(1, {emptyRangesFont(8500), emptyRangesFont(8500)}),
+         "slot 2 (FONT): loading its font's character ranges would walk Allegro's lists more than 67108864 times"},
+        // Tunes, where the game plays them.
+        {"division 0", inSlot(5, object("MIDI", midiPayload(0, shortTuneEvents()))),
+         "slot 5 (MIDI): a tune of 0 beat divisions"},
+        {"no end of track", inSlot(14, tune(Bytes{0x00, 0x90, 0x3C, 0x64, 0x10, 0x80, 0x3C, 0x00})),
+         "slot 14 (MIDI): track 0 has no end-of-track event"},
+        {"note 128", inSlot(5, tune(Bytes{0x00, 0x90, 0x80, 0x64, 0x10} + END_OF_TRACK)),
+         "slot 5 (MIDI): track 0 holds a note or controller value above 127"},
+        {"program 133", inSlot(5, tune(Bytes{0x00, 0xC0, 0x85, 0x10} + END_OF_TRACK)),
+         "slot 5 (MIDI): track 0 names a program or drum outside 0 to 127"},
+        {"bad program after the end", inSlot(14, tune(shortTuneEvents() + Bytes{0x00, 0xC0, 0x85})),
+         "slot 14 (MIDI): track 0 names a program or drum outside 0 to 127"},
+        {"low note bent down", inSlot(5, tune(Bytes{0x00, 0xE3, 0x00, 0x30, 0x00, 0x93, 0x01, 0x40, 0x10} + END_OF_TRACK)),
+         "slot 5 (MIDI): channel 3 bends a note below 2 downwards, before the synthesiser's frequency table"},
+        {"low note held while another track bends",
+         inSlot(14, object("MIDI", bigWord(96) + bigLong(12) + Bytes{0x00, 0x92, 0x00, 0x40, 0x20, 0x82, 0x00, 0x00, 0x00} +
+                                       END_OF_TRACK + bigLong(8) + Bytes{0x10, 0xE2, 0x00, 0x20, 0x20} + END_OF_TRACK +
+                                       repeated(30 * 4, 0))),
+         "slot 14 (MIDI): channel 2 bends a note below 2 downwards, before the synthesiser's frequency table"},
+        {"low note started after a bend down",
+         inSlot(14, tune(Bytes{0x00, 0xE0, 0x00, 0x30, 0x10, 0xE0, 0x00, 0x40, 0x10, 0x90, 0x00, 0x40, 0x10, 0x80,
+                               0x00, 0x00, 0x00} +
+                         END_OF_TRACK)),
+         "slot 14 (MIDI): channel 0 starts note 0 after bending down, before the synthesiser's frequency table"},
+        {"looped tune of no time", inSlot(5, tune(Bytes{0x00} + END_OF_TRACK)),
+         "slot 5 (MIDI): a looped tune that takes no time"},
+        {"looped tune of no track", inSlot(5, object("MIDI", bigWord(96) + repeated(32 * 4, 0))),
+         "slot 5 (MIDI): a looped tune that takes no time"},
+        {"five-byte number", inSlot(5, tune(Bytes{0x81, 0x81, 0x81, 0x81, 0x01} + END_OF_TRACK)),
+         "slot 5 (MIDI): track 0 holds a number longer than 4 bytes"},
+        {"event past the end", inSlot(14, tune(Bytes{0x10, 0xFF, 0x01, 0x7F, 0x00} + END_OF_TRACK)),
+         "slot 14 (MIDI): track 0 ends inside an event of 127 bytes"},
+        // What the game builds from its records.
+        {"animation frames of full-height sub-bitmaps",
+         fromSlot(8, {object("BMP ", bitmapPayload(8, 1, 65535)), object("DATA", Bytes{}),
+                      record("OBJANIMS  ", 200, columnUnit(14))}),
+         "slot 10 (DATA): cutting its animation frames would take more than 192 MB of memory"},
+        {"level sprites of full-height sub-bitmaps",
+         fromSlot(3, {object("BMP ", bitmapPayload(8, 1, 65535)), object("DATA", Bytes{}), object("DATA", Bytes{}),
+                      object("DATA", Bytes{}), record("LVLSPRITES", 600, columnUnit(10))}),
+         "slot 7 (DATA): cutting its sprites would take more than 192 MB of memory"},
+        {"a level of a million obstacles", inSlot(4, record("LEVEL     ", 1000000, repeated(10, 0))),
+         "slot 4 (DATA): building its obstacles would take more than 192 MB of memory"},
     };
     for (const auto &c : cases) {
         const Checked result = check(c.file);

@@ -166,9 +166,12 @@ TEST(LoadGameData, EndsWith21NamingTheSlotOfADamagedDatafileBeforeLoadingIt)
     useAllegroWithoutScreen();
     TempFolder folder;
     const std::string path = folder.path + "/krv.dat";
-    writeBytes(datafile({object("MIDI", midiPayload(0, shortTuneEvents()))}), path);
+    // The level tune's slot, which the game plays.
+    std::vector<Bytes> objects(SLOT_LEVEL_MUSIC, object("DATA", Bytes{}));
+    objects.push_back(object("MIDI", midiPayload(0, shortTuneEvents())));
+    writeBytes(datafile(objects), path);
     EXPECT_EXIT(loadGameData(path.c_str()), testing::ExitedWithCode(EXIT_NO_GAME_DATA),
-                exactly("Cannot load " + path + ": slot 0 (MIDI): a tune of 0 beat divisions\n"));
+                exactly("Cannot load " + path + ": slot 5 (MIDI): a tune of 0 beat divisions\n"));
 }
 
 TEST(LoadGameData, EndsWith22NamingTheSlotOfARealDatafileThatDoesNotFit)

@@ -1,48 +1,49 @@
-// Fonts as Allegro 4.4's load_font_object reads them, and as textout then uses them.
+// Fonts as Allegro 4.4's load_font_object (datafile.c) reads them, and as textout then
+// uses them (font.c).
 #include "data/check/object_check.h"
 
 #include <allegro.h>
+#include <allegro/internal/aintern.h>
 
 namespace {
 
-// Glyph counts of the formats before Allegro 3.9, which still load.
-constexpr int OLD_FORMAT_GLYPHS = 224;
-// Mono glyph sides are kept in 16-bit signed fields.
+// Mono glyph sides are kept in the 16-bit signed fields of FONT_GLYPH.
 constexpr int MAX_MONO_GLYPH_SIDE_PX = 32767;
-constexpr int32_t LAST_CHARACTER = 0x10FFFF;
 constexpr uint64_t GLYPH_POINTER_BYTES = 8;
 enum RangeKind { NO_RANGE_YET, MONO_RANGE, COLOUR_RANGE };
 
-// 224 glyphs of 8 pixels by `heightPx` rows, one byte a row.
+// read_font_fixed: 224 glyphs of 8 pixels by `heightPx` rows, one byte a row.
 bool checkFixedFont(RecordCursor &in, int heightPx, LoadBudget &budget, Problem &why)
 {
     const uint64_t glyphBytes = static_cast<uint64_t>(heightPx);
-    if (!skipBytes(in, glyphBytes * OLD_FORMAT_GLYPHS))
+    if (!skipBytes(in, glyphBytes * LESS_OLD_FONT_SIZE))
         return refuse(why, "it ends inside a fixed font's glyphs");
-    return charge(budget, (glyphBytes + BLOCK_OVERHEAD_BYTES) * OLD_FORMAT_GLYPHS, why);
+    return charge(budget, (glyphBytes + BLOCK_OVERHEAD_BYTES) * LESS_OLD_FONT_SIZE, why);
 }
 
-// 224 8-bit bitmaps. The loader stops early where the object ends, but it asks for the
-// end as the packfile sees it, which inside a packed chunk ending in the middle of a
-// copied run comes later: it would read a glyph past the object.
+// read_font_prop: 224 8-bit bitmaps. The loader stops early where the object ends, but
+// it asks for the end as the packfile sees it, which inside a packed chunk ending in the
+// middle of a copied run comes later: it would read a glyph past the object.
 bool checkProportionalFont(RecordCursor &in, LoadBudget &budget, Problem &why)
 {
-    for (int glyph = 0; glyph < OLD_FORMAT_GLYPHS; ++glyph) {
+    for (int glyph = 0; glyph < LESS_OLD_FONT_SIZE; ++glyph) {
         if (in.pos == in.size)
-            return refuse(why, "a proportional font of %d glyphs, not %d", glyph, OLD_FORMAT_GLYPHS);
-        if (!checkBitmapBody(in, 8, 1, budget, why))
+            return refuse(why, "a proportional font of %d glyphs, not %d", glyph, LESS_OLD_FONT_SIZE);
+        if (!checkBitmapBody(in, 8, budget, why))
             return false;
     }
     return true;
 }
 
-bool checkMonoGlyph(RecordCursor &in, LoadBudget &budget, Problem &why)
+bool checkMonoGlyph(RecordCursor &in, SlotUse use, LoadBudget &budget, Problem &why)
 {
     int widthPx, heightPx;
     if (!takeBigWord(in, widthPx) || !takeBigWord(in, heightPx))
         return refuse(why, "it ends before a glyph's size");
-    // Allegro's glyph drawer writes past the bitmap's rows for a glyph of no width.
-    if (widthPx < 1 || heightPx < 1 || widthPx > MAX_MONO_GLYPH_SIDE_PX || heightPx > MAX_MONO_GLYPH_SIDE_PX)
+    // Drawn by textout: the glyph drawer writes past the bitmap's rows for a glyph of no
+    // width, and reads the sides as signed 16-bit numbers.
+    if (use == USE_TEXT_FONT && (widthPx < 1 || heightPx < 1 || widthPx > MAX_MONO_GLYPH_SIDE_PX ||
+                                 heightPx > MAX_MONO_GLYPH_SIDE_PX))
         return refuse(why, "a %dx%d glyph, outside 1x1 to %dx%d", widthPx, heightPx, MAX_MONO_GLYPH_SIDE_PX,
                       MAX_MONO_GLYPH_SIDE_PX);
     const uint64_t bytes = static_cast<uint64_t>((widthPx + 7) / 8) * static_cast<uint64_t>(heightPx);
@@ -53,8 +54,9 @@ bool checkMonoGlyph(RecordCursor &in, LoadBudget &budget, Problem &why)
 
 // One range: a depth byte (1 or 255 for mono, 0 or a colour depth), the first and the
 // last character, and a glyph for each character. Every range must be of the kind of
-// the first: the font gets the drawing functions of the last range read.
-bool checkRange(RecordCursor &in, RangeKind &kind, LoadBudget &budget, Problem &why)
+// the first: the font gets the vtable of the last range read, and destroy_font then
+// frees every range as that kind.
+bool checkRange(RecordCursor &in, SlotUse use, RangeKind &kind, LoadBudget &budget, Problem &why)
 {
     int depth;
     int32_t first, last;
@@ -64,15 +66,18 @@ bool checkRange(RecordCursor &in, RangeKind &kind, LoadBudget &budget, Problem &
     if (kind != NO_RANGE_YET && kind != thisKind)
         return refuse(why, "a font that mixes mono and colour character ranges");
     kind = thisKind;
-    if (first < 0 || last < first || last > LAST_CHARACTER)
+    // The loader takes last + 1 - first glyphs in an int: an empty range (last = first - 1,
+    // as dat writes a font of no glyphs) is fine, a negative count makes malloc fail, and
+    // the loader's failure path then frees the range twice.
+    const int64_t glyphs = int64_t{last} + 1 - first;
+    if (last == INT32_MAX || glyphs < 0 || glyphs > INT32_MAX)
         return refuse(why, "a character range from %d to %d", first, last);
-    const int32_t glyphs = last - first + 1;
     if (!charge(budget, static_cast<uint64_t>(glyphs) * GLYPH_POINTER_BYTES + BLOCK_OVERHEAD_BYTES, why))
         return false;
     const int colourDepth = depth == 0 ? 8 : depth;
-    for (int32_t glyph = 0; glyph < glyphs; ++glyph) {
-        const bool fine = thisKind == MONO_RANGE ? checkMonoGlyph(in, budget, why)
-                                                 : checkBitmapBody(in, colourDepth, 1, budget, why);
+    for (int64_t glyph = 0; glyph < glyphs; ++glyph) {
+        const bool fine = thisKind == MONO_RANGE ? checkMonoGlyph(in, use, budget, why)
+                                                 : checkBitmapBody(in, colourDepth, budget, why);
         if (!fine)
             return false;
     }
@@ -81,7 +86,7 @@ bool checkRange(RecordCursor &in, RangeKind &kind, LoadBudget &budget, Problem &
 
 } // namespace
 
-bool checkFont(RecordCursor &in, LoadBudget &budget, Problem &why)
+bool checkFont(RecordCursor &in, SlotUse use, LoadBudget &budget, Problem &why)
 {
     int format;
     if (!takeBigWord(in, format))
@@ -94,12 +99,15 @@ bool checkFont(RecordCursor &in, LoadBudget &budget, Problem &why)
     int ranges;
     if (!takeBigWord(in, ranges))
         return refuse(why, "it ends before the font's range count");
-    // With no range the loader leaves the font's drawing functions unset.
+    // With no range read_font leaves the font's vtable unset, and destroy_font calls it.
     if (ranges == 0)
         return refuse(why, "a font with no character ranges");
+    const uint64_t count = static_cast<uint64_t>(ranges);
+    if (!chargeListSteps(budget, count * (count - 1) / 2, "font's character ranges", why))
+        return false;
     RangeKind kind = NO_RANGE_YET;
     for (int range = 0; range < ranges; ++range)
-        if (!checkRange(in, kind, budget, why))
+        if (!checkRange(in, use, kind, budget, why))
             return false;
     return true;
 }

@@ -1,5 +1,5 @@
 // Bitmaps, compiled sprites, RLE sprites and palettes, as Allegro 4.4's read_bitmap,
-// read_rle_sprite and set_palette use them.
+// read_rle_sprite and read_compiled_sprite (datafile.c) load them and set_palette uses them.
 #include "data/check/object_check.h"
 
 #include <allegro.h>
@@ -7,14 +7,16 @@
 namespace {
 
 constexpr int RGBA_DEPTH = -32;
-// An RLE sprite's runs are 16-bit counts in memory, and at 15 bits MASK_COLOR_15 also
-// ends a line: sides below that value keep every count from reading as a line end.
-constexpr int MAX_RLE_SIDE_PX = 16384;
+// The 15-bit line end of a converted RLE sprite. read_rle_sprite ends a stored line only
+// at MASK_COLOR_16 and keeps a run of this length, which draw_rle_sprite, converting the
+// sprite's depth, then takes for the line's end: the rest of the line is read as counts.
+constexpr int32_t RLE15_LINE_END = MASK_COLOR_15;
 constexpr int MAX_PALETTE_COMPONENT = 63;
 constexpr size_t PALETTE_ENTRY_BYTES = 4;  // red, green, blue, padding
 
 // Where the stored runs of an RLE sprite are and what the loader makes of them.
 struct RleRead {
+    int depth;
     int widthPx;
     int heightPx;
     int pixelBytes;          // bytes of one stored pixel inside a solid run
@@ -41,6 +43,8 @@ bool checkRleLine(RecordCursor &in, int countBytes, RleRead &rle, Problem &why)
         rle.writtenBytes += static_cast<uint64_t>(countBytes);
         if (count == lineEnd)
             return true;
+        if (rle.depth == 15 && count == RLE15_LINE_END)
+            return refuse(why, "a 15-bit RLE run of %d pixels, which drawing takes for a line end", count);
         const int64_t runPx = count < 0 ? -int64_t{count} : int64_t{count};
         linePx += runPx;
         if (linePx > rle.widthPx)
@@ -105,7 +109,7 @@ uint64_t bitmapLoadBytes(int widthPx, int heightPx)
     return 2 * one;
 }
 
-bool checkBitmapBody(RecordCursor &in, int depth, int minSidePx, LoadBudget &budget, Problem &why)
+bool checkBitmapBody(RecordCursor &in, int depth, LoadBudget &budget, Problem &why)
 {
     const int pixelBytes = storedPixelBytes(depth);
     if (pixelBytes == 0)
@@ -113,8 +117,9 @@ bool checkBitmapBody(RecordCursor &in, int depth, int minSidePx, LoadBudget &bud
     int widthPx, heightPx;
     if (!takeBigWord(in, widthPx) || !takeBigWord(in, heightPx))
         return refuse(why, "it ends before the bitmap's size");
-    if (widthPx < minSidePx || heightPx < minSidePx)
-        return refuse(why, "an empty %dx%d bitmap", widthPx, heightPx);
+    // No side is too small: create_bitmap_ex keeps two row pointers at least and blit
+    // clips an empty bitmap away. The pixels present bound the sides, and so keep
+    // create_bitmap_ex's int product of width, height and 4 bytes from overflowing.
     const uint64_t pixels = static_cast<uint64_t>(widthPx) * static_cast<uint64_t>(heightPx);
     if (!skipBytes(in, pixels * static_cast<uint64_t>(pixelBytes)))
         return refuse(why, "it ends inside the pixels of a %dx%d bitmap", widthPx, heightPx);
@@ -126,7 +131,21 @@ bool checkBitmapObject(RecordCursor &in, LoadBudget &budget, Problem &why)
     int depth;
     if (!takeBigWord(in, depth))
         return refuse(why, "it ends before the bitmap's colour depth");
-    return checkBitmapBody(in, static_cast<int16_t>(depth), 1, budget, why);
+    return checkBitmapBody(in, static_cast<int16_t>(depth), budget, why);
+}
+
+bool checkCompiledSprite(RecordCursor &in, LoadBudget &budget, Problem &why)
+{
+    RecordCursor header = in;
+    int widthPx = 0, heightPx = 0;
+    if (!checkBitmapObject(in, budget, why))
+        return false;
+    // read_compiled_sprite makes an RLE sprite of the bitmap (get_rle_sprite, in
+    // scratch memory first) before freeing it.
+    skipBytes(header, 2);
+    takeBigWord(header, widthPx);
+    takeBigWord(header, heightPx);
+    return charge(budget, bitmapLoadBytes(widthPx, heightPx), why);
 }
 
 bool checkRleSprite(RecordCursor &in, LoadBudget &budget, Problem &why)
@@ -138,12 +157,13 @@ bool checkRleSprite(RecordCursor &in, LoadBudget &budget, Problem &why)
         !takeBigLong(in, size))
         return refuse(why, "it ends before the RLE sprite's header");
     depth = static_cast<int16_t>(depth);
+    rle.depth = depth < 0 ? -depth : depth;
     rle.pixelBytes = storedPixelBytes(depth);
     if (rle.pixelBytes == 0)
         return refuse(why, "an RLE sprite of colour depth %d, which this loader cannot make", depth);
-    if (rle.widthPx < 1 || rle.heightPx < 1 || rle.widthPx > MAX_RLE_SIDE_PX || rle.heightPx > MAX_RLE_SIDE_PX)
-        return refuse(why, "an RLE sprite of %dx%d, outside 1x1 to %dx%d", rle.widthPx, rle.heightPx,
-                      MAX_RLE_SIDE_PX, MAX_RLE_SIDE_PX);
+    // The loader draws the sprite to convert its depth; an empty one is kept out of that.
+    if (rle.widthPx < 1 || rle.heightPx < 1)
+        return refuse(why, "an empty %dx%d RLE sprite", rle.widthPx, rle.heightPx);
     if (size < 0)
         return refuse(why, "an RLE sprite of %d bytes", size);
     // The block as read, then, converting, two bitmaps and the sprite made anew from them.
@@ -168,8 +188,13 @@ bool checkRleSprite(RecordCursor &in, LoadBudget &budget, Problem &why)
     return true;
 }
 
-bool checkPalette(RecordCursor &in, Problem &why)
+bool checkPalette(RecordCursor &in, SlotUse use, Problem &why)
 {
+    // The loader reads a palette as raw bytes; only the game's copy and set_palette read it.
+    if (use != USE_PALETTE)
+        return true;
+    // The game copies the whole palette, and set_palette looks each component up in
+    // _rgb_scale_6 (color.c), a table of 64 entries.
     if (in.size < PAL_SIZE * PALETTE_ENTRY_BYTES)
         return refuse(why, "a palette of %zu bytes, not %zu", in.size, PAL_SIZE * PALETTE_ENTRY_BYTES);
     for (size_t entry = 0; entry < PAL_SIZE; ++entry)

@@ -13,13 +13,10 @@
 namespace {
 
 // What the checks read, nested chunks counted again inside their parents: bounds the
-// time loading can take.
+// time checking and loading take. It also bounds the nesting of datafiles, which
+// load_file_object reads by recursion, each level holding a packfile open: each level
+// counts the bytes of all below it again, so about 2,900 levels at most.
 constexpr uint64_t MAX_DATAFILE_BYTES = uint64_t{64} << 20;
-constexpr int32_t MAX_OBJECTS = 65536;
-// Each property the loader adds walks the object's whole list again.
-constexpr int MAX_PROPERTIES = 256;
-// Nested datafiles are read by recursion.
-constexpr int MAX_NESTING = 4;
 constexpr size_t SLOT_NAME_SIZE = 64;
 constexpr size_t LONG_BYTES = 4;
 constexpr size_t READ_STEP_BYTES = 65536;
@@ -27,6 +24,7 @@ constexpr size_t READ_STEP_BYTES = 65536;
 struct Walk {
     LoadBudget budget;
     uint64_t readBytes;
+    int pictureHeightPx[DATA_SLOT_COUNT];  // of the bitmaps in the slots read so far
     char slot[SLOT_NAME_SIZE];  // empty for the header
     int32_t type;               // of the object being checked; 0 for none
     Problem why;
@@ -41,24 +39,50 @@ bool countRead(Walk &walk, uint64_t bytes)
     return true;
 }
 
-bool checkPayload(int32_t type, RecordCursor &in, LoadBudget &budget, Problem &why)
+// The height of the bitmap whose chunk is `in`; 0 for a chunk too short to say.
+int bitmapHeightPx(RecordCursor in)
 {
+    int depth, widthPx, heightPx;
+    return takeBigWord(in, depth) && takeBigWord(in, widthPx) && takeBigWord(in, heightPx) ? heightPx : 0;
+}
+
+// The sheet a record of `use` is cut from: its height, or 0 when it is not a bitmap
+// (the game then refuses the file before reading the record).
+int sheetHeightPx(const Walk &walk, SlotUse use)
+{
+    if (use == USE_SPRITE_RECORD)
+        return walk.pictureHeightPx[SLOT_LEVEL_SHEET];
+    if (use == USE_ANIM_RECORD)
+        return walk.pictureHeightPx[SLOT_CHARACTER_SHEET];
+    return 0;
+}
+
+bool checkPayload(Walk &walk, int32_t type, SlotUse use, RecordCursor &in, int slot)
+{
+    LoadBudget &budget = walk.budget;
+    Problem &why = walk.why;
     switch (type) {
     case DAT_BITMAP:
+        if (slot >= 0)
+            walk.pictureHeightPx[slot] = bitmapHeightPx(in);
+        return checkBitmapObject(in, budget, why);
     case DAT_C_SPRITE:
     case DAT_XC_SPRITE:
-        return checkBitmapObject(in, budget, why);
+        return checkCompiledSprite(in, budget, why);
     case DAT_RLE_SPRITE:
         return checkRleSprite(in, budget, why);
     case DAT_FONT:
-        return checkFont(in, budget, why);
+        return checkFont(in, use, budget, why);
     case DAT_SAMPLE:
-        return checkSample(in, budget, why);
+        return checkSample(in, use, budget, why);
     case DAT_MIDI:
-        return checkMidi(in, budget, why);
+        return checkMidi(in, use, budget, why);
     case DAT_PALETTE:
-        // Loaded as raw bytes, which set_palette then reads as 256 entries.
-        return checkPalette(in, why) && charge(budget, in.size + BLOCK_OVERHEAD_BYTES, why);
+        return checkPalette(in, use, why) && charge(budget, in.size + BLOCK_OVERHEAD_BYTES, why);
+    case DAT_DATA:
+        if (!charge(budget, in.size + BLOCK_OVERHEAD_BYTES, why))
+            return false;
+        return checkRecordBuild(in, use, sheetHeightPx(walk, use), budget, why);
     default:
         // Loaded as raw bytes.
         return charge(budget, in.size + BLOCK_OVERHEAD_BYTES, why);
@@ -71,8 +95,9 @@ bool checkProperty(Walk &walk, RecordCursor &in, int number)
     int32_t type, size;
     if (!takeBigLong(in, type) || !takeBigLong(in, size))
         return refuse(walk.why, "the file ends inside a property");
-    if (number > MAX_PROPERTIES)
-        return refuse(walk.why, "more than %d properties", MAX_PROPERTIES);
+    // _add_property walks the list so far to append each property.
+    if (!chargeListSteps(walk.budget, static_cast<uint64_t>(number) - 1, "properties", walk.why))
+        return false;
     // The property list ends at that type: what follows it would be lost, and overwritten.
     if (type == DAT_END)
         return refuse(walk.why, "a property of the type that marks the end of the list");
@@ -80,7 +105,8 @@ bool checkProperty(Walk &walk, RecordCursor &in, int number)
         return refuse(walk.why, "a property of %d bytes", size);
     if (!countRead(walk, LONG_BYTES * 3 + static_cast<uint64_t>(size)))
         return false;
-    const uint64_t listBytes = sizeof(DATAFILE_PROPERTY) * (static_cast<uint64_t>(number) + 1);
+    // realloc grows the list by one entry; the text takes its bytes and a terminator.
+    const uint64_t listBytes = sizeof(DATAFILE_PROPERTY);
     if (!charge(walk.budget, static_cast<uint64_t>(size) + 1 + listBytes + BLOCK_OVERHEAD_BYTES, walk.why))
         return false;
     if (!skipBytes(in, static_cast<uint64_t>(size)))
@@ -89,8 +115,9 @@ bool checkProperty(Walk &walk, RecordCursor &in, int number)
 }
 
 // The bytes of an object's chunk as pack_fopen_chunk delivers them: a negative second
-// size means that many bytes packed; the first size is never used.
-bool readChunk(Walk &walk, RecordCursor &in, std::vector<unsigned char> &content)
+// size means that many bytes packed; the first size is never used. `chunk` is left on
+// the file's own bytes, or on `unpacked` for a packed chunk.
+bool readChunk(Walk &walk, RecordCursor &in, std::vector<unsigned char> &unpacked, RecordCursor &chunk)
 {
     int32_t packedSize, size;
     if (!takeBigLong(in, packedSize) || !takeBigLong(in, size))
@@ -105,48 +132,52 @@ bool readChunk(Walk &walk, RecordCursor &in, std::vector<unsigned char> &content
         const unsigned char *at = takeBytes(&in, static_cast<size_t>(wanted));
         if (at == nullptr)
             return refuse(walk.why, "the file ends inside its %llu bytes", static_cast<unsigned long long>(wanted));
-        content.assign(at, at + wanted);
+        chunk = RecordCursor{at, static_cast<size_t>(wanted), 0};
         return true;
     }
     size_t consumed = 0;
-    if (!unpackLzss(in.bytes + in.pos, in.size - in.pos, wanted, content, consumed))
+    if (!unpackLzss(in.bytes + in.pos, in.size - in.pos, wanted, unpacked, consumed))
         return refuse(walk.why, "its packed bytes copy bytes from before their start");
     in.pos += consumed;
-    if (content.size() < wanted)
+    if (unpacked.size() < wanted)
         return refuse(walk.why, "the file ends inside its %llu packed bytes", static_cast<unsigned long long>(wanted));
+    chunk = RecordCursor{unpacked.data(), unpacked.size(), 0};
     return true;
 }
 
-bool checkObjects(Walk &walk, RecordCursor &in, int depth, const char *parentSlot);
+bool checkObjects(Walk &walk, RecordCursor &in, bool topLevel, const char *parentSlot);
 
-// An object's chunk, as load_object reads it.
-bool checkObject(Walk &walk, RecordCursor &in, int32_t type, int depth)
+// An object's chunk, as load_object reads it. `slot` is its slot number in the top-level
+// file, -1 in a nested one: only the top-level slots are used.
+bool checkObject(Walk &walk, RecordCursor &in, int32_t type, int slot)
 {
     walk.type = type;
     if (type == DAT_END)
         return refuse(walk.why, "an object of the type that marks the end of the list");
-    std::vector<unsigned char> content;
-    if (!readChunk(walk, in, content))
+    std::vector<unsigned char> unpacked;
+    RecordCursor chunk{};
+    if (!readChunk(walk, in, unpacked, chunk))
         return false;
-    RecordCursor chunk{content.data(), content.size(), 0};
-    if (type != DAT_FILE)
-        return checkPayload(type, chunk, walk.budget, walk.why);
-    if (depth == MAX_NESTING)
-        return refuse(walk.why, "datafiles nested deeper than %d", MAX_NESTING);
-    char slot[SLOT_NAME_SIZE + 2];
-    snprintf(slot, sizeof slot, "%s/", walk.slot);
-    return checkObjects(walk, chunk, depth + 1, slot);
+    if (type != DAT_FILE) {
+        const SlotUse use = slot >= 0 && slot < DATA_SLOT_COUNT ? slotUse(slot) : USE_NONE;
+        return checkPayload(walk, type, use, chunk, slot < DATA_SLOT_COUNT ? slot : -1);
+    }
+    char nestedSlot[SLOT_NAME_SIZE + 2];
+    snprintf(nestedSlot, sizeof nestedSlot, "%s/", walk.slot);
+    return checkObjects(walk, chunk, false, nestedSlot);
 }
 
 // The object count and the objects of a datafile, with the properties before each, as
 // load_file_object reads them.
-bool checkObjects(Walk &walk, RecordCursor &in, int depth, const char *parentSlot)
+bool checkObjects(Walk &walk, RecordCursor &in, bool topLevel, const char *parentSlot)
 {
     int32_t count;
     if (!takeBigLong(in, count))
         return refuse(walk.why, "the file ends before the object count");
-    if (count < 0 || count > MAX_OBJECTS)
-        return refuse(walk.why, "an object count of %d, outside 0 to %d", count, MAX_OBJECTS);
+    // load_file_object asks malloc for count + 1 objects; every object is at least 12
+    // bytes of the file, so the bytes bound the count.
+    if (count < 0)
+        return refuse(walk.why, "an object count of %d", count);
     if (!charge(walk.budget, sizeof(DATAFILE) * (static_cast<uint64_t>(count) + 1), walk.why))
         return false;
     int properties = 0;
@@ -161,7 +192,7 @@ bool checkObjects(Walk &walk, RecordCursor &in, int depth, const char *parentSlo
                 return false;
             continue;
         }
-        if (!checkObject(walk, in, type, depth))
+        if (!checkObject(walk, in, type, topLevel ? index : -1))
             return false;
         properties = 0;
         ++index;
@@ -240,7 +271,7 @@ bool checkHeaderAndObjects(Walk &walk, RecordCursor &in)
         return refuse(walk.why, "the datafile format of Allegro 2 and earlier, which cannot be checked");
     if (magic != DAT_MAGIC)
         return refuse(walk.why, "not an Allegro datafile");
-    return checkObjects(walk, in, 0, "");
+    return checkObjects(walk, in, true, "");
 }
 
 } // namespace

@@ -12,12 +12,21 @@ bool refuse(Problem &why, const char *format, ...)
     return false;
 }
 
-bool charge(LoadBudget &budget, uint64_t bytes, Problem &why)
+bool charge(LoadBudget &budget, uint64_t bytes, Problem &why, const char *doing)
 {
     if (bytes > MAX_LOADED_BYTES - budget.loadedBytes)
-        return refuse(why, "loading it would take more than %llu MB of memory",
+        return refuse(why, "%s would take more than %llu MB of memory", doing,
                       static_cast<unsigned long long>(MAX_LOADED_BYTES >> 20));
     budget.loadedBytes += bytes;
+    return true;
+}
+
+bool chargeListSteps(LoadBudget &budget, uint64_t steps, const char *members, Problem &why)
+{
+    if (steps > MAX_LIST_STEPS - budget.listSteps)
+        return refuse(why, "loading its %s would walk Allegro's lists more than %llu times", members,
+                      static_cast<unsigned long long>(MAX_LIST_STEPS));
+    budget.listSteps += steps;
     return true;
 }
 

@@ -1,17 +1,26 @@
 #pragma once
 // What the checks of single datafile objects share: the object's bytes as the loader
-// reads them, the running total of what loading would allocate, and the text that says
-// why an object is refused.
+// reads them, the running totals of what loading and the game's set-up would cost, and
+// the text that says why an object is refused.
 #include "data/record_bytes.h"
+#include "data/slots.h"
 
 #include <cstddef>
 #include <cstdint>
 
-// What the loader may allocate for one whole datafile, nested files included.
-constexpr uint64_t MAX_LOADED_BYTES = uint64_t{256} << 20;
+// What loading the whole datafile, nested files included, and building the level from
+// it may allocate: with the process's own 20 MB or so and the check's buffers freed,
+// start-up stays under 256 MB.
+constexpr uint64_t MAX_LOADED_BYTES = uint64_t{192} << 20;
 // Allocator and structure overhead charged for each bitmap, glyph or other block the
 // loader makes, on top of its bytes.
 constexpr uint64_t BLOCK_OVERHEAD_BYTES = 256;
+// Steps along linked lists that loading may take in all: read_font (datafile.c) walks
+// its range list to the end to append each range, and _add_property walks an object's
+// property list to append each property, so n of either cost n * (n - 1) / 2 steps. At
+// a few ns a step, the bound keeps that under a quarter of a second (one font of
+// 11,585 ranges; seven of 65,535 took 35 to 46 s).
+constexpr uint64_t MAX_LIST_STEPS = uint64_t{1} << 26;
 constexpr size_t PROBLEM_TEXT_SIZE = 160;
 
 struct Problem {
@@ -19,15 +28,19 @@ struct Problem {
 };
 
 struct LoadBudget {
-    uint64_t loadedBytes;  // what the loader would allocate so far
+    uint64_t loadedBytes;  // what the loader and the game's set-up would allocate so far
+    uint64_t listSteps;    // list steps the loader would take so far
 };
 
 // Writes the printf-style text to `why` and answers false, so that a check can end
 // with `return refuse(why, ...)`.
 bool refuse(Problem &why, const char *format, ...) __attribute__((format(printf, 2, 3)));
-// Adds `bytes` to the budget; false, with the reason in `why`, once the total passes
-// MAX_LOADED_BYTES.
-bool charge(LoadBudget &budget, uint64_t bytes, Problem &why);
+// Adds `bytes` to the budget; false, with the reason in `why` ("<doing> would take more
+// than ..."), once the total passes MAX_LOADED_BYTES.
+bool charge(LoadBudget &budget, uint64_t bytes, Problem &why, const char *doing = "loading it");
+// Adds `steps` along the loader's lists of `members`; false, with the reason in `why`,
+// once the total passes MAX_LIST_STEPS.
+bool chargeListSteps(LoadBudget &budget, uint64_t steps, const char *members, Problem &why);
 
 // Numbers as the packfile functions read them; false when the object ends first.
 bool takeByte(RecordCursor &in, int &value);
@@ -37,20 +50,25 @@ bool takeLittleWord(RecordCursor &in, int &value);      // pack_igetw, 0 to 6553
 bool takeLittleLong(RecordCursor &in, int32_t &value);  // pack_igetl, as a 32-bit int
 bool skipBytes(RecordCursor &in, uint64_t count);
 
-// The checks by object type, each on the object's whole chunk. They follow what
-// Allegro 4.4's loader for the type reads and what its drawing, text and sound
-// functions later trust, and charge what the loader allocates.
-bool checkBitmapObject(RecordCursor &in, LoadBudget &budget, Problem &why);  // BMP, CMP, XCMP
+// The checks by object type, each on the object's whole chunk. Each first makes sure
+// that Allegro 4.4's loader for the type reads the object within its bytes, cannot fail
+// (its failure paths free twice) and that unload_datafile can free it, and charges what
+// the loader allocates. For the slot's use, when the object is of the use's type, each
+// also checks what the game's drawing, text or sound calls later trust.
+bool checkBitmapObject(RecordCursor &in, LoadBudget &budget, Problem &why);
+bool checkCompiledSprite(RecordCursor &in, LoadBudget &budget, Problem &why);  // CMP, XCMP
 bool checkRleSprite(RecordCursor &in, LoadBudget &budget, Problem &why);
-bool checkPalette(RecordCursor &in, Problem &why);
-bool checkFont(RecordCursor &in, LoadBudget &budget, Problem &why);
-bool checkSample(RecordCursor &in, LoadBudget &budget, Problem &why);
-bool checkMidi(RecordCursor &in, LoadBudget &budget, Problem &why);
+bool checkPalette(RecordCursor &in, SlotUse use, Problem &why);
+bool checkFont(RecordCursor &in, SlotUse use, LoadBudget &budget, Problem &why);
+bool checkSample(RecordCursor &in, SlotUse use, LoadBudget &budget, Problem &why);
+bool checkMidi(RecordCursor &in, SlotUse use, LoadBudget &budget, Problem &why);
+// What the game's record readers build from a record (obstacles, sub-bitmaps of a sheet
+// `sheetHeightPx` tall, animation frames), charged to the budget.
+bool checkRecordBuild(RecordCursor &in, SlotUse use, int sheetHeightPx, LoadBudget &budget, Problem &why);
 
 // A bitmap's size and pixels as read_bitmap reads them, `depth` being the stored colour
-// depth (negative for RGBA) and each side at least `minSidePx`. Shared by bitmap objects
-// and colour font glyphs.
-bool checkBitmapBody(RecordCursor &in, int depth, int minSidePx, LoadBudget &budget, Problem &why);
+// depth (negative for RGBA). Shared by bitmap objects and colour font glyphs.
+bool checkBitmapBody(RecordCursor &in, int depth, LoadBudget &budget, Problem &why);
 // Bytes one stored pixel takes at `depth` (negative for RGBA); 0 for depths the loader
 // cannot make a bitmap of.
 int storedPixelBytes(int depth);
