@@ -20,10 +20,14 @@ expected_to_be_fixed() {
     grep -v '^#' "$COMPAT_DIR/expected_to_be_fixed.txt" | grep -qx "$NAME"
 }
 
+# The title comes some 8 s after the start: a screenshot every 0.1 s (not every 20 ms)
+# leaves the processor to the games played side by side.
+title_or_end() { sleep 0.1; game_ended || title_shown; }
+
 start_display
 launch_game
 reached=start
-if wait_until 20 eval 'game_ended || title_shown' && game_running; then
+if wait_until 20 title_or_end && game_running; then
     reached=title
     hold_key Return
     if wait_until 10 eval 'game_ended || level_shown' && game_running; then
