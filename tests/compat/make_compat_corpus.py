@@ -296,7 +296,10 @@ def main(argv):
     with tempfile.TemporaryDirectory() as folder:
         objects = grab_objects(dat, folder)
         for name, (_group, make) in table.items():
-            make(dat, krv, os.path.join(out, name + ".dat"), objects, folder)
+            target = os.path.join(out, name + ".dat")
+            make(dat, krv, target, objects, folder)
+            # dat reads it with Allegro's own loader: a splice that broke the file stops here.
+            run([dat, "-l", target])
 
 
 if __name__ == "__main__":
