@@ -4,7 +4,9 @@
 # Start-up: from just before exec to the first frame put on the screen (the first step
 # of the splash fade-in), noted by bench/first_frame_probe.c preloaded into the game.
 # Peak memory: the maximum resident set size of a whole run (splash, title, ENTER,
-# two seconds of the level, ESC) from GNU time (Debian package `time`).
+# two seconds of the level, ESC) from GNU time (Debian package `time`). ENTER to the level:
+# from the key press to the first level frame seen by polling screenshots (the title's fade
+# and the level's set-up).
 # Targets: start-up < 150 ms, peak memory < 40 MB.
 source "$(dirname "$0")/bench_lib.sh" "${1:-}"
 RUNS=${2:-5}
@@ -24,6 +26,7 @@ for run in $(seq "$RUNS"); do
     GAME_PID=$!
     GAME_START_MS=$(now_ms)
     wait_for_title
+    ENTER_MS=$(now_ms)
     hold_key Return
     wait_for_level
     sleep 2   # a stretch of level play, so that its memory counts
@@ -32,7 +35,7 @@ for run in $(seq "$RUNS"); do
     [ "$GAME_RC" -eq 0 ] || fail "run $run: exit code $GAME_RC"
     startups+=("$(cat "$SCRATCH/first-frame")")
     peaks+=("$(awk '/Maximum resident set size/ { printf "%.1f", $6 / 1024 }' "$SCRATCH/time")")
-    echo "run $run: first frame ${startups[-1]} ms, peak RSS ${peaks[-1]} MB"
+    echo "run $run: first frame ${startups[-1]} ms, ENTER to the level $((LEVEL_SHOWN_MS - ENTER_MS)) ms, peak RSS ${peaks[-1]} MB"
 done
 printf '%s\n' "${startups[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "start-up: median %.1f ms, worst %.1f ms (target < 150 ms)\n", v[int((NR + 1) / 2)], v[NR] }'
 printf '%s\n' "${peaks[@]}" | sort -n | awk '{ v[NR] = $1 } END { printf "peak memory: worst %.1f MB (target < 40 MB)\n", v[NR] }'

@@ -314,6 +314,7 @@ TEST(CheckDatafile, RefusesWhatTheLoaderOrTheGamesUseOfTheSlotWouldMisuse)
          "slot 5 (MIDI): a tune of 0 beat divisions"},
         {"no end of track", inSlot(14, tune(Bytes{0x00, 0x90, 0x3C, 0x64, 0x10, 0x80, 0x3C, 0x00})),
          "slot 14 (MIDI): track 0 has no end-of-track event"},
+        {"a track of only a delta time", inSlot(5, tune(Bytes{0x10})), "slot 5 (MIDI): track 0 has no end-of-track event"},
         {"note 128", inSlot(5, tune(Bytes{0x00, 0x90, 0x80, 0x64, 0x10} + END_OF_TRACK)),
          "slot 5 (MIDI): track 0 holds a note or controller value above 127"},
         {"program 133", inSlot(5, tune(Bytes{0x00, 0xC0, 0x85, 0x10} + END_OF_TRACK)),

@@ -136,6 +136,8 @@ bool startTrack(const Track &track, PlayerCursor &cursor, Problem &why)
     uint32_t delta;
     if (!readNumber(track, cursor.pos, delta, why))
         return false;
+    if (cursor.pos >= track.size)
+        return refuse(why, "track %d has no end-of-track event", track.index);
     cursor.tick = delta;
     return true;
 }
