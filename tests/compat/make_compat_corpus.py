@@ -1,7 +1,8 @@
 #!/usr/bin/env python3
 """Writes the compatibility corpus: copies of the built krv.dat that Allegro's `dat` tool
 repacked, stripped or regrabbed, with objects past the sixteenth, and with each slot the
-game never reads holding in turn each kind of object Allegro knows. Every one of them
+game never reads holding in turn each kind of object Allegro knows, and with the sounds
+the game plays replaced by others. Every one of them
 must play like krv.dat itself (tests/compat/play_variant.sh).
 
     make_compat_corpus.py --list                          "<group> <variant>" lines
@@ -34,6 +35,14 @@ UNREAD_SLOTS = (1, 2, 9)
 # The picture slots and the names krv.dat's build gives them (from their file names).
 PICTURE_OBJECTS = {0: "SPLASH_BMP", 3: "LEVEL_SHEET_BMP", 8: "CHARACTER_SHEET_BMP", 13: "TITLE_BMP"}
 PICTURE_DEPTHS = (8, 16, 24, 32)
+# Sounds the game plays in place of its own, (group, slot, object): the jingle as each
+# other kind of sample, the tune played once and the looped one as other tunes.
+JINGLE_SLOT, LEVEL_TUNE_SLOT, TITLE_TUNE_SLOT = 12, 5, 14
+PLAYED_SOUNDS = (("jingle", JINGLE_SLOT, "sample-8bit-mono"), ("jingle", JINGLE_SLOT, "sample-8bit-stereo"),
+                 ("jingle", JINGLE_SLOT, "sample-16bit-stereo"),
+                 ("tunes", TITLE_TUNE_SLOT, "tune"), ("tunes", TITLE_TUNE_SLOT, "tune-empty"),
+                 ("tunes", TITLE_TUNE_SLOT, "tune-long-rest"), ("tunes", TITLE_TUNE_SLOT, "tune-note-0-then-bend"),
+                 ("tunes", LEVEL_TUNE_SLOT, "tune"))
 NESTED_DEEPEST = 5
 SAMPLE_RATE_HZ = 11025
 SAMPLE_FRAMES = 2205
@@ -107,6 +116,12 @@ def tune(path, events):
 
 SHORT_TUNE = [0x00, 0xC0, 0x00, 0x00, 0x90, 0x3C, 0x60, 0x60, 0x80, 0x3C, 0x00,
               0x00, 0x90, 0x43, 0x60, 0x60, 0x80, 0x43, 0x00]
+# A note, a rest of 4096 beats (the delta time 0x60000 ticks at 96 a beat), a note.
+LONG_REST_TUNE = [0x00, 0x90, 0x3C, 0x60, 0x60, 0x80, 0x3C, 0x00,
+                  0x98, 0x80, 0x00, 0x90, 0x43, 0x60, 0x60, 0x80, 0x43, 0x00]
+# Note 0 played and released, then another note bent fully down while it sounds.
+NOTE_0_THEN_BEND_TUNE = [0x00, 0x90, 0x00, 0x60, 0x30, 0x80, 0x00, 0x00,
+                         0x00, 0x90, 0x3C, 0x60, 0x30, 0xE0, 0x00, 0x00, 0x30, 0x80, 0x3C, 0x00]
 
 
 def palette_picture(path):
@@ -152,6 +167,8 @@ OBJECTS = {
     "sample-empty": (lambda p: sample(p, 16, 1, 0), [], "SAMP", "s0.wav"),
     "tune": (lambda p: tune(p, SHORT_TUNE), [], "MIDI", "tune.mid"),
     "tune-empty": (lambda p: tune(p, []), [], "MIDI", "empty.mid"),
+    "tune-long-rest": (lambda p: tune(p, LONG_REST_TUNE), [], "MIDI", "longrest.mid"),
+    "tune-note-0-then-bend": (lambda p: tune(p, NOTE_0_THEN_BEND_TUNE), [], "MIDI", "bend.mid"),
     "palette": (palette_picture, [], "PAL", "pal.bmp"),
     "nested-1-deep": (lambda p: nested_folders(p, 1), [], None, "nest1"),
     "nested-5-deep": (lambda p: nested_folders(p, NESTED_DEEPEST), [], None, "nest5"),
@@ -277,6 +294,8 @@ def variants():
     for slot in PICTURE_OBJECTS:
         for depth in PICTURE_DEPTHS:
             table["slot%d-regrabbed-%dbit" % (slot, depth)] = ("slot%d-regrabbed" % slot, picture_at(slot, depth))
+    for group, slot, name in PLAYED_SOUNDS:
+        table["slot%d-%s" % (slot, name)] = ("played-" + group, spliced(in_slot(slot, name)))
     for name in list(OBJECTS) + list(DERIVED_OBJECTS):
         for slot in UNREAD_SLOTS:
             table["slot%d-%s" % (slot, name)] = ("unread-" + name, spliced(in_slot(slot, name)))
