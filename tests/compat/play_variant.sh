@@ -32,7 +32,7 @@ if wait_until 20 title_or_end && game_running; then
     hold_key Return
     if wait_until 10 eval 'game_ended || level_shown' && game_running; then
         reached=level
-        before=$(strip_of "$SCRATCH/poll.bmp")
+        before=$(strip_of "$SCRATCH/poll.bmp")  # what strip_changes compares against
         xdotool keydown Right && sleep "$PLAY_FRAMES_S" && xdotool keyup Right
         wait_until 5 strip_changes && game_running && reached=play
     fi
