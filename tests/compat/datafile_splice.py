@@ -25,8 +25,9 @@ def read_objects(data):
         start = at
         while data[at:at + 4] == PROPERTY_MAGIC:
             at += 12 + _long(data, at + 8)
+        # The chunk's size in the file, then its size unpacked, negative when packed.
         size = _long(data, at + 4)
-        if size < 0:
+        if size < 0 or _long(data, at + 8) < 0:
             raise ValueError("object %d is packed" % len(objects))
         at += 12 + size
         if at > len(data):

@@ -1,10 +1,11 @@
 #!/usr/bin/env python3
 """Writes the compatibility corpus: copies of the built krv.dat that Allegro's `dat` tool
 repacked, stripped or regrabbed, with objects past the sixteenth, and with each slot the
-game never reads holding in turn each kind of object Allegro knows. Every one of them
+game never reads holding in turn each kind of object Allegro knows, and with the sounds
+the game plays replaced by others. Every one of them
 must play like krv.dat itself (tests/compat/play_variant.sh).
 
-    make_compat_corpus.py --list                          the variants' names
+    make_compat_corpus.py --list                          "<group> <variant>" lines
     make_compat_corpus.py DAT KRV.DAT OUT_DIR             writes OUT_DIR/<name>.dat
 
 Objects are grabbed by `dat` from small source files written here, each into a datafile
@@ -34,6 +35,14 @@ UNREAD_SLOTS = (1, 2, 9)
 # The picture slots and the names krv.dat's build gives them (from their file names).
 PICTURE_OBJECTS = {0: "SPLASH_BMP", 3: "LEVEL_SHEET_BMP", 8: "CHARACTER_SHEET_BMP", 13: "TITLE_BMP"}
 PICTURE_DEPTHS = (8, 16, 24, 32)
+# Sounds the game plays in place of its own, (group, slot, object): the jingle as each
+# other kind of sample, the tune played once and the looped one as other tunes.
+JINGLE_SLOT, LEVEL_TUNE_SLOT, TITLE_TUNE_SLOT = 12, 5, 14
+PLAYED_SOUNDS = (("jingle", JINGLE_SLOT, "sample-8bit-mono"), ("jingle", JINGLE_SLOT, "sample-8bit-stereo"),
+                 ("jingle", JINGLE_SLOT, "sample-16bit-stereo"),
+                 ("tunes", TITLE_TUNE_SLOT, "tune"), ("tunes", TITLE_TUNE_SLOT, "tune-empty"),
+                 ("tunes", TITLE_TUNE_SLOT, "tune-long-rest"), ("tunes", TITLE_TUNE_SLOT, "tune-note-0-then-bend"),
+                 ("tunes", LEVEL_TUNE_SLOT, "tune"))
 NESTED_DEEPEST = 5
 SAMPLE_RATE_HZ = 11025
 SAMPLE_FRAMES = 2205
@@ -45,9 +54,9 @@ DAT_TIMEOUT_S = 120
 
 # --- source files -----------------------------------------------------------------------
 
-def picture(path):
-    """A 40x30 picture of a few colours around a masked hole."""
-    img = Image(40, 30, (40, 120, 200))
+def picture(path, w=40, h=30):
+    """A picture of a few colours around a masked hole."""
+    img = Image(w, h, (40, 120, 200))
     img.fill_rect(4, 4, 16, 10, (250, 200, 30))
     img.fill_rect(22, 12, 12, 14, MASK)
     img.fill_rect(6, 18, 10, 8, (20, 160, 60))
@@ -107,6 +116,12 @@ def tune(path, events):
 
 SHORT_TUNE = [0x00, 0xC0, 0x00, 0x00, 0x90, 0x3C, 0x60, 0x60, 0x80, 0x3C, 0x00,
               0x00, 0x90, 0x43, 0x60, 0x60, 0x80, 0x43, 0x00]
+# A note, a rest of 4096 beats (the delta time 0x60000 ticks at 96 a beat), a note.
+LONG_REST_TUNE = [0x00, 0x90, 0x3C, 0x60, 0x60, 0x80, 0x3C, 0x00,
+                  0x98, 0x80, 0x00, 0x90, 0x43, 0x60, 0x60, 0x80, 0x43, 0x00]
+# Note 0 played and released, then another note bent fully down while it sounds.
+NOTE_0_THEN_BEND_TUNE = [0x00, 0x90, 0x00, 0x60, 0x30, 0x80, 0x00, 0x00,
+                         0x00, 0x90, 0x3C, 0x60, 0x30, 0xE0, 0x00, 0x00, 0x30, 0x80, 0x3C, 0x00]
 
 
 def palette_picture(path):
@@ -135,6 +150,8 @@ OBJECTS = {
     "bmp-32bit": (picture, ["-bpp", "32"], "BMP", "pic32.bmp"),
     "rle-8bit": (picture, ["-bpp", "8"], "RLE", "rle8.bmp"),
     "rle-32bit": (picture, ["-bpp", "32"], "RLE", "rle32.bmp"),
+    # Wider than the 16384 pixels the check once took for the most an RLE sprite can be.
+    "rle-20000x8": (lambda p: picture(p, 20000, 8), ["-bpp", "16"], "RLE", "rlewide.bmp"),
     "compiled-16bit": (picture, ["-bpp", "16"], "CMP", "cmp16.bmp"),
     "modex-compiled": (picture, ["-bpp", "8"], "XCMP", "xcmp.bmp"),
     "font-mono-ranges": (lambda p: font_script(p, 48, [1], [(0x20, 0x2F), (0x100, 0x10F), (0x3000, 0x300F)]),
@@ -150,6 +167,8 @@ OBJECTS = {
     "sample-empty": (lambda p: sample(p, 16, 1, 0), [], "SAMP", "s0.wav"),
     "tune": (lambda p: tune(p, SHORT_TUNE), [], "MIDI", "tune.mid"),
     "tune-empty": (lambda p: tune(p, []), [], "MIDI", "empty.mid"),
+    "tune-long-rest": (lambda p: tune(p, LONG_REST_TUNE), [], "MIDI", "longrest.mid"),
+    "tune-note-0-then-bend": (lambda p: tune(p, NOTE_0_THEN_BEND_TUNE), [], "MIDI", "bend.mid"),
     "palette": (palette_picture, [], "PAL", "pal.bmp"),
     "nested-1-deep": (lambda p: nested_folders(p, 1), [], None, "nest1"),
     "nested-5-deep": (lambda p: nested_folders(p, NESTED_DEEPEST), [], None, "nest5"),
@@ -231,6 +250,14 @@ def picture_at(slot, depth):
     return make
 
 
+def packed_after(make_first, option):
+    """A variant as make_first writes it, then packed by dat with -c1 or -c2."""
+    def make(dat, krv, target, objects, folder):
+        make_first(dat, krv, target, objects, folder)
+        run([dat, "-n0", option, target])
+    return make
+
+
 def spliced(change):
     def make(_dat, krv, target, objects, _folder):
         with open(krv, "rb") as f:
@@ -252,27 +279,33 @@ def past_sixteen(slots, objects):
 
 
 def variants():
+    """name: (group, make). A group's variants are played side by side in one test."""
     table = {
-        "packed-c1": redone_by_dat(["-c1"]),
-        "packed-c2": redone_by_dat(["-c2"]),
-        "stripped-s0": redone_by_dat(["-s0"]),
-        "stripped-s1": redone_by_dat(["-s1"]),
-        "stripped-s2": redone_by_dat(["-s2"]),
-        "past-sixteen": spliced(past_sixteen),
+        "packed-c1": ("repacked", redone_by_dat(["-c1"])),
+        "packed-c2": ("repacked", redone_by_dat(["-c2"])),
+        "stripped-s0": ("repacked", redone_by_dat(["-s0"])),
+        "stripped-s1": ("repacked", redone_by_dat(["-s1"])),
+        "stripped-s2": ("repacked", redone_by_dat(["-s2"])),
+        "past-sixteen": ("past-sixteen", spliced(past_sixteen)),
+        # Every kind of object packed, nested ones too.
+        "past-sixteen-packed-c1": ("past-sixteen", packed_after(spliced(past_sixteen), "-c1")),
+        "past-sixteen-packed-c2": ("past-sixteen", packed_after(spliced(past_sixteen), "-c2")),
     }
     for slot in PICTURE_OBJECTS:
         for depth in PICTURE_DEPTHS:
-            table["slot%d-regrabbed-%dbit" % (slot, depth)] = picture_at(slot, depth)
-    for slot in UNREAD_SLOTS:
-        for name in list(OBJECTS) + list(DERIVED_OBJECTS):
-            table["slot%d-%s" % (slot, name)] = spliced(in_slot(slot, name))
+            table["slot%d-regrabbed-%dbit" % (slot, depth)] = ("slot%d-regrabbed" % slot, picture_at(slot, depth))
+    for group, slot, name in PLAYED_SOUNDS:
+        table["slot%d-%s" % (slot, name)] = ("played-" + group, spliced(in_slot(slot, name)))
+    for name in list(OBJECTS) + list(DERIVED_OBJECTS):
+        for slot in UNREAD_SLOTS:
+            table["slot%d-%s" % (slot, name)] = ("unread-" + name, spliced(in_slot(slot, name)))
     return table
 
 
 def main(argv):
     table = variants()
     if argv == ["--list"]:
-        print("\n".join(table))
+        print("\n".join("%s %s" % (group, name) for name, (group, _make) in table.items()))
         return
     if len(argv) != 3:
         raise SystemExit(__doc__)
@@ -281,8 +314,11 @@ def main(argv):
     os.makedirs(out)
     with tempfile.TemporaryDirectory() as folder:
         objects = grab_objects(dat, folder)
-        for name, make in table.items():
-            make(dat, krv, os.path.join(out, name + ".dat"), objects, folder)
+        for name, (_group, make) in table.items():
+            target = os.path.join(out, name + ".dat")
+            make(dat, krv, target, objects, folder)
+            # dat reads it with Allegro's own loader: a splice that broke the file stops here.
+            run([dat, "-l", target])
 
 
 if __name__ == "__main__":

@@ -3,32 +3,26 @@
 # must play like krv.dat: the title, ENTER, level frames that go on while the player runs,
 # then ESC and exit 0. Its exit code and last message are kept for each variant in
 # $KRV_BUILD_DIR/e2e-artifacts/compat/NAME.txt.
-#
-# A variant listed in expected_to_be_fixed.txt is one the start-up check still refuses
-# though Allegro loads and plays it: it must end with code 21, and once it plays, this
-# test fails until it is taken off the list.
 source "$(dirname "$0")/../e2e/e2e_lib.sh"
 : "${KRV_COMPAT_DIR:?set by CTest}"
 NAME=${1:?usage: play_variant.sh NAME}
-REFUSED_CODE=21
 PLAY_FRAMES_S=0.3
-COMPAT_DIR=$(dirname "$0")
 GAME_DATA_SOURCE="$KRV_COMPAT_DIR/$NAME.dat"
 [ -s "$GAME_DATA_SOURCE" ] || fail "$GAME_DATA_SOURCE is missing: build the corpus first"
 
-expected_to_be_fixed() {
-    grep -v '^#' "$COMPAT_DIR/expected_to_be_fixed.txt" | grep -qx "$NAME"
-}
+# The title comes some 8 s after the start: a screenshot every 0.1 s (not every 20 ms)
+# leaves the processor to the games played side by side.
+title_or_end() { sleep 0.1; game_ended || title_shown; }
 
 start_display
 launch_game
 reached=start
-if wait_until 20 eval 'game_ended || title_shown' && game_running; then
+if wait_until 20 title_or_end && game_running; then
     reached=title
     hold_key Return
     if wait_until 10 eval 'game_ended || level_shown' && game_running; then
         reached=level
-        before=$(strip_of "$SCRATCH/poll.bmp")
+        before=$(strip_of "$SCRATCH/poll.bmp")  # what strip_changes compares against
         xdotool keydown Right && sleep "$PLAY_FRAMES_S" && xdotool keyup Right
         wait_until 5 strip_changes && game_running && reached=play
     fi
@@ -45,10 +39,5 @@ printf '%s: reached %s, exit %s%s\n' "$NAME" "$reached" "$GAME_RC" "${message:+:
     echo "the last shot, kept as compat/$NAME.bmp: $(cat "$SCRATCH/level-check.txt")"
 expect_clean_stderr
 
-if expected_to_be_fixed; then
-    [ "$GAME_RC" -eq "$REFUSED_CODE" ] && [ "$reached" = start ] && exit 0
-    [ "$GAME_RC" -eq 0 ] && fail "$NAME now plays: take it off tests/compat/expected_to_be_fixed.txt"
-    fail "$NAME: exit $GAME_RC after reaching the $reached, expected the start-up check's $REFUSED_CODE"
-fi
 [ "$GAME_RC" -eq 0 ] || fail "exit code $GAME_RC after reaching the $reached, expected 0"
 [ "$reached" = play ] || fail "exit 0, but the game got only to the $reached"
