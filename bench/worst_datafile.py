@@ -4,8 +4,9 @@ they go: the worst files it accepts, for bench/worst_startup.sh.
 
     worst_datafile.py KRV_DAT OUT KIND
 
-KIND: obstacles (the level record grown to 800,000 obstacles), picture (a 4800x4800
-8-bit bitmap past the sixteenth slot), raw (63 MB of DATA past the sixteenth), fonts
+KIND: obstacles (the level record grown to 700,000 obstacles), picture (a 4800x4800
+8-bit bitmap past the sixteenth slot), raw (DATA past the sixteenth that brings the file to
+just under the check's 64 MB), fonts
 (seven fonts of 4,378 empty ranges, three in the spare slots), properties (11,500 on a
 spare slot's object), nested (datafiles nested 2,800 deep in slot 1), frames (a character
 sheet of 65,535 rows and 50 frames as tall).
@@ -14,6 +15,9 @@ import struct
 import sys
 
 DATA_SLOT_COUNT = 16
+# What the check reads at most, less room for what packing the file (dat -c2) adds to it.
+READ_LIMIT_BYTES = 64 << 20
+PACKING_ROOM_BYTES = 1 << 20
 
 
 def read_objects(data):
@@ -54,16 +58,17 @@ def grow_record(payload, after_tag, header_bytes, units):
 def main():
     src, out, kind = sys.argv[1:4]
     with open(src, 'rb') as f:
-        objects = read_objects(f.read())
+        data = f.read()
+    objects = read_objects(data)
     if kind == 'obstacles':
         level = objects[4][2]
         first = level.index(b'OBSTACLES') + 10
-        objects[4][2] = grow_record(level, b'OBSTACLES', 10, level[first:first + 10] * 800000)
+        objects[4][2] = grow_record(level, b'OBSTACLES', 10, level[first:first + 10] * 700000)
     elif kind == 'picture':
         side = 4800
         objects.append([b'', b'BMP ', struct.pack('>hHH', 8, side, side) + bytes(side * side)])
     elif kind == 'raw':
-        objects.append([b'', b'DATA', bytes(63000000)])
+        objects.append([b'', b'DATA', bytes(READ_LIMIT_BYTES - len(data) - PACKING_ROOM_BYTES)])
     elif kind == 'fonts':
         ranges = 4378
         for slot in (1, 2, 9):
