@@ -6,6 +6,9 @@ start_level
 
 full_screen || fail "the level did not start full screen"
 switch_mode_until windowed || fail "ALT+ENTER did not switch to a window"
+# The new window is moved onto its monitor after it is mapped; without a window manager
+# it has the keys only while under the pointer, unless given the focus as one would.
+focus_window
 level_goes_on
 switch_mode_until full_screen || fail "ALT+ENTER did not switch back to full screen"
 level_goes_on
