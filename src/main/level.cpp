@@ -50,8 +50,7 @@ void setUpLevel(GameRun &run)
 void playLevel(GameRun &run)
 {
     while (!key[KEY_ESC]) {
-        if (key[KEY_ALT] && key[KEY_ENTER])
-        {
+        if (key[KEY_ALT] && key[KEY_ENTER]) {
             run.fullScreen = switchDisplayMode(run.fullScreen);
             if (run.fullScreen == NO_SCREEN_MODE)
                 endWithoutScreen();

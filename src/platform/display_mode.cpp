@@ -9,6 +9,20 @@
 #include <allegro.h>
 
 namespace {
+// A 15-bit screen on X puts red at the top, green in the middle and blue at the bottom.
+constexpr int RED_SHIFT_15 = 10;
+constexpr int GREEN_SHIFT_15 = 5;
+constexpr int BLUE_SHIFT_15 = 0;
+} // namespace
+
+void useGameLayout15()
+{
+    _rgb_r_shift_15 = RED_SHIFT_15;
+    _rgb_g_shift_15 = GREEN_SHIFT_15;
+    _rgb_b_shift_15 = BLUE_SHIFT_15;
+}
+
+namespace {
 
 // Everything the game draws and loads stays 15-bit: collision reads 15-bit pixels.
 constexpr int GAME_COLOUR_DEPTH = 15;
@@ -28,22 +42,6 @@ int depthForDesktop()
 {
     const int depth = desktop_color_depth();
     return depth == 32 || depth == 16 ? depth : GAME_COLOUR_DEPTH;
-}
-
-// The library lays out 15-bit pixels to suit the screen of each mode it sets. A
-// 15-bit screen on X puts red at the top, green in the middle and blue at the
-// bottom; the game's pictures keep that layout whatever the screen, so that raw
-// pixel values (the status line's) and the conversion to the screen's format come
-// out as on a 15-bit screen.
-constexpr int RED_SHIFT_15 = 10;
-constexpr int GREEN_SHIFT_15 = 5;
-constexpr int BLUE_SHIFT_15 = 0;
-
-void useGameLayout15()
-{
-    _rgb_r_shift_15 = RED_SHIFT_15;
-    _rgb_g_shift_15 = GREEN_SHIFT_15;
-    _rgb_b_shift_15 = BLUE_SHIFT_15;
 }
 
 // Sets one mode, first at the screen's depth, then at 15 bits. The depth given last

@@ -13,3 +13,9 @@ int openScreen(int startWindowed, int wantedScale);
 // cannot be set the old one is set again and its flag answered; NO_SCREEN_MODE when
 // neither can be set.
 int switchDisplayMode(int fullScreen);
+
+// The library lays out 15-bit pixels to suit the screen of each mode it sets; the game's
+// pictures keep the layout of a 15-bit screen whatever the screen, so that raw pixel
+// values (the status line's) and the conversion to the screen's format come out as on a
+// 15-bit screen. Called after each mode switch to a screen of another depth.
+void useGameLayout15();

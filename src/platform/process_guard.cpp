@@ -40,16 +40,22 @@ char *appendNumber(char *at, unsigned number)
     return at;
 }
 
-int leaveOnLostDisplay(Display *)
+// Only what is safe from any thread, with Xlib's and Allegro's locks possibly held:
+// Xlib's own handlers call exit(), whose exit handlers take those locks.
+[[noreturn]] void leaveWith(const char *message, size_t length, int exitCode)
 {
-    // Only what is safe from any thread, with Xlib's and Allegro's locks possibly held.
-    const ssize_t written = write(STDERR_FILENO, LOST_DISPLAY_MESSAGE, sizeof LOST_DISPLAY_MESSAGE - 1);
+    const ssize_t written = write(STDERR_FILENO, message, length);
     static_cast<void>(written);
-    _exit(lostDisplayExitCode);
+    _exit(exitCode);
 }
 
-// Called by Xlib from whichever thread read the error, maybe while Allegro's locks are
-// held: nothing here takes a lock or allocates.
+int leaveOnLostDisplay(Display *)
+{
+    leaveWith(LOST_DISPLAY_MESSAGE, sizeof LOST_DISPLAY_MESSAGE - 1, lostDisplayExitCode);
+}
+
+// Called by Xlib from whichever thread read the error: nothing here takes a lock or
+// allocates.
 int leaveOnProtocolError(Display *, XErrorEvent *error)
 {
     char text[PROTOCOL_ERROR_TEXT_SIZE];
@@ -58,9 +64,7 @@ int leaveOnProtocolError(Display *, XErrorEvent *error)
     at = appendText(at, PROTOCOL_ERROR_REQUEST);
     at = appendNumber(at, error->request_code);
     at = appendText(at, PROTOCOL_ERROR_END);
-    const ssize_t written = write(STDERR_FILENO, text, static_cast<size_t>(at - text));
-    static_cast<void>(written);
-    _exit(protocolErrorExitCode);
+    leaveWith(text, static_cast<size_t>(at - text), protocolErrorExitCode);
 }
 
 } // namespace

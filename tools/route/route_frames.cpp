@@ -5,6 +5,7 @@
 //     route_frames <route.run> <out-prefix> <frame>...
 //
 // run in the build folder; frame N is written to <out-prefix>N.bmp.
+#include "platform/display_mode.h"
 #include "support/allegro_env.h"
 #include "support/built_files.h"
 #include "support/play_harness.h"
@@ -23,13 +24,10 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: route_frames <route.run> <out-prefix> <frame>...\n");
         return 2;
     }
-    // The pictures in the layout a 15-bit X screen gives its pixels, as the game keeps them
-    // (src/platform/display_mode.cpp), so that the status line, a raw pixel value, comes
-    // out in the colour the game shows.
+    // The pictures in the layout the game keeps, so that the status line, a raw pixel
+    // value, comes out in the colour the game shows.
     useAllegroWithoutScreen();
-    _rgb_r_shift_15 = 10;
-    _rgb_g_shift_15 = 5;
-    _rgb_b_shift_15 = 0;
+    useGameLayout15();
     DATAFILE *data = loadBuiltGameData();
     const Recording rec = readRecording(argv[1]);
     if (!data || !rec.error.empty()) {

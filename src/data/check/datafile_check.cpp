@@ -297,10 +297,10 @@ int checkDatafileBytes(const std::vector<unsigned char> &file, const char *path,
     return fine ? TRUE : FALSE;
 }
 
-int checkDatafile(const char *path, char *problem, size_t size, const char *openPath)
+int checkDatafile(const char *path, char *problem, size_t size)
 {
     std::vector<unsigned char> file;
-    if (!readDatafileBytes(openPath ? openPath : path, file))
+    if (!readDatafileBytes(path, file))
         file.clear();  // refused below as no datafile
     return checkDatafileBytes(file, path, problem, size);
 }

@@ -23,5 +23,5 @@ bool readDatafileBytes(const char *path, std::vector<unsigned char> &bytes);
 int checkDatafileBytes(const std::vector<unsigned char> &bytes, const char *path, char *problem, size_t size,
                        uint64_t *loadBytes = nullptr);
 
-// Reads the file at `path` (or by the name `openPath`, when given) and checks its bytes.
-int checkDatafile(const char *path, char *problem, size_t size, const char *openPath = nullptr);
+// Reads the file at `path` and checks its bytes.
+int checkDatafile(const char *path, char *problem, size_t size);
