@@ -11,6 +11,7 @@
 #include "platform/display_mode.h"
 #include "platform/game_file_search.h"
 #include "platform/gamepad.h"
+#include "platform/held_warnings.h"
 #include "platform/memory_room.h"
 #include "platform/present.h"
 #include "platform/process_guard.h"
@@ -53,7 +54,10 @@ int runGame()
     // The window exists from here on: its faults are the game's own from the start.
     endOnLostDisplay(EXIT_DISPLAY_LOST);
     endOnXProtocolError(EXIT_X_PROTOCOL_ERROR);
-    if (systemReport())
+    const int refused = systemReport();
+    // What start-up found wrong before the report (allegro.cfg) follows it.
+    releaseWarnings();
+    if (refused)
         return EXIT_CPU_REFUSED;
     if (libraryOutOfMemory)
         endOutOfMemory("starting the library");

@@ -1,5 +1,6 @@
 #include "main/program_exit.h"
 
+#include "platform/held_warnings.h"
 #include "platform/memory_room.h"
 #include "play/dimensions.h"
 
@@ -17,6 +18,8 @@ constexpr uint64_t LARGEST_SCREEN_BYTES = uint64_t{3840} * 2160 * 4;
 void endProgram(int exitCode, const char *format, ...)
 {
     allegro_exit();
+    // Nothing found on the way is lost, and the message that ends the game comes last.
+    releaseWarnings();
     va_list arguments;
     va_start(arguments, format);
     vfprintf(stderr, format, arguments);

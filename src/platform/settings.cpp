@@ -1,6 +1,7 @@
 #include "platform/settings.h"
 
 #include "platform/config_text.h"
+#include "platform/held_warnings.h"
 #include "platform/screen_scale.h"
 #include "platform/small_file.h"
 
@@ -41,7 +42,7 @@ void warnBadValue(const char *path, const char *key, const char *text, const cha
 {
     char shown[WARNING_VALUE_MAX_CHARS + 1];
     printableValue(text, shown, sizeof shown);
-    fprintf(stderr, "Korvale X: %s: %s = \"%s\" is not %s; using the default\n", path, key, shown, expected);
+    writeWarning("%s: %s = \"%s\" is not %s; using the default", path, key, shown, expected);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 // The player's settings file: where it is looked for, how its values are read, and
 // that a bad value warns once and leaves its default while the game's own
 // configuration stays in force.
+#include "platform/held_warnings.h"
 #include "platform/screen_scale.h"
 #include "platform/settings.h"
 #include "support/allegro_env.h"
@@ -88,6 +89,8 @@ struct SettingsFile : testing::Test {
     void SetUp() override
     {
         useAllegroWithoutScreen();
+        // As after the console report: warnings are written at once.
+        releaseWarnings();
         path = folder.path + "/korvale.cfg";
     }
 
