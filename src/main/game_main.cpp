@@ -75,6 +75,9 @@ int runGame()
     install_timer();
     startRetraceClock();
     installSound(exeFolder);
+    // The library's CTRL+ALT+END would end the game by a signal, where left CONTROL
+    // jumps and ALT is half of ALT+ENTER: the game ends only in its own ways.
+    three_finger_flag = FALSE;
     install_keyboard();
     installGamepad();
     const Settings settings = readSettings();
