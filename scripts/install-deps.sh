@@ -44,6 +44,9 @@ test=(
   time linux-perf
   # the locales the settings tests are read under (made below)
   locales
+  # a start-up failure shown on the desktop: notify-send sends it, and the test gives it a
+  # private session bus and a notification service of its own
+  libnotify-bin dbus-daemon python3-dbus python3-gi
 )
 
 case "$set_up" in

@@ -9,6 +9,7 @@
 #include "main/system_report.h"
 #include "main/title.h"
 #include "platform/display_mode.h"
+#include "platform/failure_notice.h"
 #include "platform/game_file_search.h"
 #include "platform/gamepad.h"
 #include "platform/held_warnings.h"
@@ -33,7 +34,9 @@ constexpr uint64_t DEVICES_AND_SCREEN_ROOM_BYTES = uint64_t{16} << 20;
 
 int runGame()
 {
+    prepareFailureNotice();
     memoryFailureHandler = endOutOfMemory;
+    dataFailureHandler = endOnDataFailure;
     char exeFolder[GAME_PATH_SIZE];
     executableFolder(exeFolder, sizeof exeFolder);
     static GameFileSearch dataSearch;
