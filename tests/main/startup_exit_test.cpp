@@ -28,8 +28,10 @@ struct GameOutcome {
 int runInFolderWithoutDisplay(const std::string &folder, const std::string &game, const std::string &environment,
                               const std::string &streams)
 {
-    const std::string command = "cd '" + folder + "' && env -u DISPLAY " + environment + " timeout -k 2 10 setsid -w '" +
-                                game + "' " + streams + " < /dev/null";
+    // Nor a session bus: the failures provoked here are not shown on the desktop of
+    // whoever runs the tests.
+    const std::string command = "cd '" + folder + "' && env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS " + environment +
+                                " timeout -k 2 10 setsid -w '" + game + "' " + streams + " < /dev/null";
     const int status = system(command.c_str());
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
