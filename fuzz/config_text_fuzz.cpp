@@ -6,6 +6,7 @@
 #include "fuzz_support.h"
 
 #include "platform/config_text.h"
+#include "platform/settings_text.h"
 
 #include <cctype>
 #include <map>
@@ -15,6 +16,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
     startAllegroOnce();
     const std::string text(reinterpret_cast<const char *>(data), size);
+    // The settings file's reader: a key is never empty and holds no space or `=`, and
+    // nothing of a comment is kept.
+    forEachTextLine(withoutByteOrderMark(text), [](const std::string &line) {
+        const SettingsLine read = readSettingsLine(line);
+        FUZZ_CHECK(read.text.find('#') == std::string::npos);
+        if (read.kind == SETTINGS_ENTRY)
+            FUZZ_CHECK(!read.key.empty() && read.key.find_first_of(" \t\v\f=") == std::string::npos);
+    });
     // Allegro matches sections and keys without regard to case, and a key starting with
     // `[` in any section; keys and sections of other than ASCII are left out, as its
     // case folding goes past ASCII.

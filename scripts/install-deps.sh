@@ -42,6 +42,11 @@ test=(
   desktop-file-utils appstream man-db lintian
   # bench/startup.sh's peak memory (GNU time); perf, for profiling the benchmarks
   time linux-perf
+  # the locales the settings tests are read under (made below)
+  locales
+  # a start-up failure shown on the desktop: notify-send sends it, and the test gives it a
+  # private session bus and a notification service of its own
+  libnotify-bin dbus-daemon python3-dbus python3-gi
 )
 
 case "$set_up" in
@@ -51,14 +56,25 @@ case "$set_up" in
   *) echo "usage: $0 [play|package|test]" >&2; exit 2 ;;
 esac
 
+sudo=""
+[ "$(id -u)" -eq 0 ] || sudo="sudo"
+
 missing=()
 for p in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed" || missing+=("$p")
 done
-[ ${#missing[@]} -eq 0 ] && exit 0
+if [ ${#missing[@]} -gt 0 ]; then
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi
 
-echo "Installing: ${missing[*]}"
-sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-$sudo apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# The settings tests read the file under a Turkish locale (whose I does not lower to i)
+# and a Latin-1 one (where bytes above 0x7F are printable): name, source, charmap.
+if [ "$set_up" = test ]; then
+  for l in tr_TR.UTF-8:tr_TR:UTF-8 de_DE.ISO-8859-1:de_DE:ISO-8859-1; do
+    IFS=: read -r name source charmap <<<"$l"
+    LC_ALL="$name" locale charmap 2>/dev/null | grep -qx "$charmap" ||
+      $sudo localedef -i "$source" -f "$charmap" "$name"
+  done
+fi

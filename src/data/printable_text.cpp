@@ -1,10 +1,10 @@
 #include "data/printable_text.h"
 
+#include "data/ascii_text.h"
+
 #include <cstdio>
 
 namespace {
-constexpr unsigned char FIRST_PRINTABLE = 0x20;
-constexpr unsigned char LAST_PRINTABLE = 0x7E;
 constexpr size_t ESCAPE_CHARS = 4; // \xNN
 } // namespace
 
@@ -15,7 +15,7 @@ void printableText(const char *bytes, size_t length, char *text, size_t size)
     size_t out = 0;
     for (size_t i = 0; i < length; ++i) {
         const auto byte = static_cast<unsigned char>(bytes[i]);
-        const bool printable = byte >= FIRST_PRINTABLE && byte <= LAST_PRINTABLE;
+        const bool printable = asciiPrintable(byte);
         const size_t needed = printable ? 1 : ESCAPE_CHARS;
         if (out + needed >= size)
             break;

@@ -1,12 +1,15 @@
 #include "main/fade.h"
 
+#include "main/flow_calls.h"
 #include "platform/present.h"
 #include "play/dimensions.h"
 
 namespace {
 
 // One retrace per step: the image blended over black at each alpha from `firstAlpha`,
-// straight into the picture, so that a fade needs no memory of its own.
+// straight into the picture, so that a fade needs no memory of its own. Each step is
+// shown first and then stays up for its retrace, the last one (full strength or black)
+// too, before whatever follows the fade.
 void fade(BITMAP *image, int firstAlpha, int alphaStep)
 {
     int alpha = firstAlpha;
@@ -14,7 +17,8 @@ void fade(BITMAP *image, int firstAlpha, int alphaStep)
         clear_bitmap(screenPicture);
         set_trans_blender(0, 0, 0, alpha);
         draw_trans_sprite(screenPicture, image, 0, 0);
-        showAfterRetrace();
+        flowCalls.showPicture();
+        flowCalls.waitRetrace();
     }
 }
 

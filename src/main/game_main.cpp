@@ -9,8 +9,10 @@
 #include "main/system_report.h"
 #include "main/title.h"
 #include "platform/display_mode.h"
+#include "platform/failure_notice.h"
 #include "platform/game_file_search.h"
 #include "platform/gamepad.h"
+#include "platform/held_warnings.h"
 #include "platform/memory_room.h"
 #include "platform/present.h"
 #include "platform/process_guard.h"
@@ -32,7 +34,9 @@ constexpr uint64_t DEVICES_AND_SCREEN_ROOM_BYTES = uint64_t{16} << 20;
 
 int runGame()
 {
+    prepareFailureNotice();
     memoryFailureHandler = endOutOfMemory;
+    dataFailureHandler = endOnDataFailure;
     char exeFolder[GAME_PATH_SIZE];
     executableFolder(exeFolder, sizeof exeFolder);
     static GameFileSearch dataSearch;
@@ -53,7 +57,10 @@ int runGame()
     // The window exists from here on: its faults are the game's own from the start.
     endOnLostDisplay(EXIT_DISPLAY_LOST);
     endOnXProtocolError(EXIT_X_PROTOCOL_ERROR);
-    if (systemReport())
+    const int refused = systemReport();
+    // What start-up found wrong before the report (allegro.cfg) follows it.
+    releaseWarnings();
+    if (refused)
         return EXIT_CPU_REFUSED;
     if (libraryOutOfMemory)
         endOutOfMemory("starting the library");
@@ -71,6 +78,9 @@ int runGame()
     install_timer();
     startRetraceClock();
     installSound(exeFolder);
+    // The library's CTRL+ALT+END would end the game by a signal, where left CONTROL
+    // jumps and ALT is half of ALT+ENTER: the game ends only in its own ways.
+    three_finger_flag = FALSE;
     install_keyboard();
     installGamepad();
     const Settings settings = readSettings();

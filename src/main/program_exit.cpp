@@ -1,5 +1,7 @@
 #include "main/program_exit.h"
 
+#include "platform/failure_notice.h"
+#include "platform/held_warnings.h"
 #include "platform/memory_room.h"
 #include "play/dimensions.h"
 
@@ -7,6 +9,7 @@
 #include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 // What a mode of the largest screen takes: a 3840x2160 picture of 32-bit pixels. A mode
@@ -17,11 +20,26 @@ constexpr uint64_t LARGEST_SCREEN_BYTES = uint64_t{3840} * 2160 * 4;
 void endProgram(int exitCode, const char *format, ...)
 {
     allegro_exit();
+    // Nothing found on the way is lost, and the message that ends the game comes last.
+    releaseWarnings();
     va_list arguments;
     va_start(arguments, format);
+    va_list again;
+    va_copy(again, arguments);
     vfprintf(stderr, format, arguments);
     va_end(arguments);
+    static char notice[FAILURE_NOTICE_MAX_BYTES + 1];
+    const int length = vsnprintf(notice, sizeof notice, format, again);
+    va_end(again);
+    if (length > 0)
+        sendFailureNotice(notice, strlen(notice));
     exit(exitCode);
+}
+
+void endOnDataFailure(const char *message, int exitCode, LibraryAtFailure library)
+{
+    sendFailureNotice(message, strlen(message));
+    exitOnDataFailure(message, exitCode, library);
 }
 
 void endWithoutScreen()

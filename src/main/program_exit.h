@@ -1,5 +1,6 @@
 #pragma once
 // The program's own exit codes and how it ends on a failure of start-up.
+#include "data/data_failure.h"
 
 constexpr int EXIT_CPU_REFUSED = 1;
 constexpr int EXIT_NO_DISPLAY = 20;
@@ -11,8 +12,12 @@ constexpr int EXIT_DISPLAY_LOST = 25;       // the X connection broke while the 
 constexpr int EXIT_X_PROTOCOL_ERROR = 26;   // the X server refused a request, e.g. on a destroyed window
 
 // Closes the library (and with it the window), writes the message to standard
-// error and ends the process with `exitCode`.
+// error (and, with no terminal there, to the desktop) and ends the process with `exitCode`.
 [[noreturn]] void endProgram(int exitCode, const char *format, ...) __attribute__((format(printf, 2, 3)));
+
+// The game's handler of a malformed record (see data/data_failure.h): the reader's
+// message and code, shown on the desktop too where endProgram's would be.
+[[noreturn]] void endOnDataFailure(const char *message, int exitCode, LibraryAtFailure library);
 
 // Ends with EXIT_OUT_OF_MEMORY and "Korvale X ran out of memory <doing>".
 [[noreturn]] void endOutOfMemory(const char *doing);

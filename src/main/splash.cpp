@@ -3,6 +3,7 @@
 #include "data/datafile.h"
 #include "data/slots.h"
 #include "main/fade.h"
+#include "main/flow_calls.h"
 #include "main/program_exit.h"
 #include "play/dimensions.h"
 
@@ -24,10 +25,11 @@ void showSplash()
     blit(static_cast<BITMAP *>(gameData[SLOT_SPLASH].dat), buffer, 0, 0, 0, 0, SCREEN_WIDTH_PX,
          SCREEN_HEIGHT_PX);
     fadeIn(buffer);
-    // The jingle starts on the finished picture and may play on past the fade-out.
-    play_sample(static_cast<SAMPLE *>(gameData[SLOT_JINGLE].dat), SAMPLE_FULL_VOLUME, SAMPLE_PAN_CENTRE,
-                SAMPLE_OWN_PITCH, FALSE);
-    rest(SPLASH_HOLD_MS);
+    // The jingle starts once the finished picture has been up for its retrace, and may
+    // play on past the fade-out.
+    flowCalls.playSample(static_cast<SAMPLE *>(gameData[SLOT_JINGLE].dat), SAMPLE_FULL_VOLUME, SAMPLE_PAN_CENTRE,
+                         SAMPLE_OWN_PITCH, FALSE);
+    flowCalls.rest(SPLASH_HOLD_MS);
     fadeOut(buffer);
     destroy_bitmap(buffer);
 }

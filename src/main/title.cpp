@@ -3,10 +3,10 @@
 #include "data/datafile.h"
 #include "data/slots.h"
 #include "main/fade.h"
+#include "main/flow_calls.h"
 #include "main/program_exit.h"
 #include "platform/gamepad.h"
 #include "platform/present.h"
-#include "platform/retrace.h"
 #include "play/dimensions.h"
 
 #include <allegro.h>
@@ -34,7 +34,7 @@ void drawStrip(BITMAP *picture, int offset)
     blit(picture, screenPicture, 0, 0, offset, STRIP_Y, TITLE_STRIP_WIDTH_PX, STRIP_HEIGHT_PX);
     blit(picture, screenPicture, 0, 0, offset + TITLE_STRIP_WIDTH_PX, STRIP_Y, TITLE_STRIP_WIDTH_PX,
          STRIP_HEIGHT_PX);
-    presentPicture();
+    flowCalls.showPicture();
 }
 
 // Scrolls the strip until ENTER or ESC; TRUE for ESC. ENTER wins when both are down.
@@ -47,7 +47,7 @@ int waitForStartOrLeave(BITMAP *picture)
             return FALSE;
         if (key[KEY_ESC])
             return TRUE;
-        waitRetrace();
+        flowCalls.waitRetrace();
         ++passes;
         if (passes % TITLE_SCROLL_EVERY_RETRACES == 0) {
             drawStrip(picture, offset);
@@ -83,8 +83,8 @@ int showTitle()
 #pragma GCC diagnostic pop
     textout_centre_ex(screenPicture, static_cast<FONT *>(gameData[SLOT_PROMPT_FONT].dat), "Press ENTER",
                       PROMPT_CENTRE_X, PROMPT_TOP_Y, makecol15(255, 255, 255), -1);
-    presentPicture();
-    play_midi(static_cast<MIDI *>(gameData[SLOT_TITLE_MUSIC].dat), FALSE);
+    flowCalls.showPicture();
+    flowCalls.playMidi(static_cast<MIDI *>(gameData[SLOT_TITLE_MUSIC].dat), FALSE);
 
     const int leftWithEsc = waitForStartOrLeave(picture);
 
@@ -92,7 +92,7 @@ int showTitle()
     blit(screenPicture, buffer, 0, 0, 0, 0, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
     fadeOut(buffer);
     clear_bitmap(screenPicture);
-    presentPicture();
+    flowCalls.showPicture();
     destroy_bitmap(buffer);
     return leftWithEsc;
 }

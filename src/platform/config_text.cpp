@@ -1,17 +1,13 @@
 #include "platform/config_text.h"
 
+#include "data/ascii_text.h"
+
 #include <cstdio>
-#include <strings.h>
 
 namespace {
 
 constexpr const char *SYSTEM_SECTION = "[system]";
 constexpr const char *LANGUAGE_KEY = "language";
-
-bool configSpace(char c)
-{
-    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
-}
 
 // The length of the well-formed UTF-8 character at `at` (RFC 3629: no overlong forms,
 // no surrogates, nothing past U+10FFFF); 0 when there is none.
@@ -50,6 +46,11 @@ bool refuseText(char *problem, size_t size, const char *text, int line)
 }
 
 } // namespace
+
+bool configSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\v' || c == '\f';
+}
 
 bool splitConfigLine(const std::string &line, std::string &key, std::string &value)
 {
@@ -104,8 +105,9 @@ bool checkAllegroConfigText(const std::string &text, char *problem, size_t size)
     }
     bool namesTextFiles = false;
     forEachConfigEntry(text, [&](const ConfigEntry &entry) {
-        namesTextFiles = namesTextFiles || (strcasecmp(entry.section.c_str(), SYSTEM_SECTION) == 0 &&
-                                            strcasecmp(entry.key.c_str(), LANGUAGE_KEY) == 0 && !entry.value.empty());
+        namesTextFiles = namesTextFiles ||
+                         (equalIgnoringAsciiCase(entry.section.c_str(), SYSTEM_SECTION) &&
+                          equalIgnoringAsciiCase(entry.key.c_str(), LANGUAGE_KEY) && !entry.value.empty());
     });
     if (namesTextFiles) {
         snprintf(problem, size, "%s %s names text files that Allegro would read unchecked", SYSTEM_SECTION,

@@ -17,11 +17,18 @@ struct ConfigEntry {
     std::string value;    // may be empty
 };
 
+// Each line of `text`, in order, without its end: lines end at CR, LF or both.
+template <typename Use>
+void forEachTextLine(const std::string &text, Use use);
+
 // Each `key = value` line of `text`, in order, as Allegro's reader splits them: lines end
 // at CR, LF or both; the key runs to the first space, `=` or `#`; the value follows the
 // spaces and `=` signs after it, trailing spaces cut. A key of `[name]` starts a section.
 template <typename Use>
 void forEachConfigEntry(const std::string &text, Use use);
+
+// The spaces of a configuration line: space, tab, vertical tab and form feed.
+bool configSpace(char c);
 
 // Whether Allegro 4.4's configuration reader (set_config_file) reads `text` safely and
 // reads no further file because of it: well-formed UTF-8 (its decoder hangs on the 5- and
@@ -36,20 +43,28 @@ bool checkAllegroConfigText(const std::string &text, char *problem, size_t size)
 bool splitConfigLine(const std::string &line, std::string &key, std::string &value);
 
 template <typename Use>
-void forEachConfigEntry(const std::string &text, Use use)
+void forEachTextLine(const std::string &text, Use use)
 {
-    ConfigEntry entry;
     size_t start = 0;
     while (start <= text.size()) {
         size_t end = text.find_first_of("\r\n", start);
         if (end == std::string::npos)
             end = text.size();
-        if (splitConfigLine(text.substr(start, end - start), entry.key, entry.value)) {
-            if (entry.key.size() >= 2 && entry.key.front() == '[' && entry.key.back() == ']')
-                entry.section = entry.key;
-            else
-                use(static_cast<const ConfigEntry &>(entry));
-        }
+        use(text.substr(start, end - start));
         start = end + 1;
     }
+}
+
+template <typename Use>
+void forEachConfigEntry(const std::string &text, Use use)
+{
+    ConfigEntry entry;
+    forEachTextLine(text, [&](const std::string &line) {
+        if (!splitConfigLine(line, entry.key, entry.value))
+            return;
+        if (entry.key.size() >= 2 && entry.key.front() == '[' && entry.key.back() == ']')
+            entry.section = entry.key;
+        else
+            use(static_cast<const ConfigEntry &>(entry));
+    });
 }

@@ -259,14 +259,9 @@ void presentPicture()
     sendScreenToDisplay();
 }
 
-void showAfterRetrace()
-{
-    waitRetrace();
-    presentPicture();
-}
-
 void showFrameOnScreen(BITMAP *frame)
 {
     blit(frame, screenPicture, 0, 0, 0, 0, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
-    showAfterRetrace();
+    waitRetrace();
+    presentPicture();
 }

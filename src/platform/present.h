@@ -25,15 +25,15 @@ void destroyScreenPicture();
 // Call after every mode switch with the new screen's scale and colour depth, and the
 // part of it the picture is centred on (the game's monitor, or all of a window).
 void preparePresent(int scale, int depth, const ScreenRect &area);
-// Shows screenPicture on the screen now, centred on that area; showAfterRetrace waits
-// for the retrace first. presentTo draws on any bitmap of the screen's depth instead.
+// Shows screenPicture on the screen now, centred on that area. presentTo draws on any
+// bitmap of the screen's depth instead.
 void presentPicture();
 void presentTo(BITMAP *target);
 // As presentTo, but only the bands of rows that changed since the picture this call
 // last showed (all of them after preparePresent): the screen keeps the rest.
 void presentChangesTo(BITMAP *target);
-void showAfterRetrace();
-// Copies a finished 320x240 frame into screenPicture and shows it after the retrace.
+// Copies a finished 320x240 level frame into screenPicture, waits for the retrace and
+// shows it.
 void showFrameOnScreen(BITMAP *frame);
 
 // Fills the table for a screen of that depth with the colour a 15-bit screen shows

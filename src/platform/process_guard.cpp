@@ -1,5 +1,7 @@
 #include "platform/process_guard.h"
 
+#include "platform/failure_notice.h"
+
 #include <X11/Xlib.h>
 #include <cerrno>
 #include <csignal>
@@ -46,6 +48,7 @@ char *appendNumber(char *at, unsigned number)
 {
     const ssize_t written = write(STDERR_FILENO, message, length);
     static_cast<void>(written);
+    sendFailureNotice(message, length);
     _exit(exitCode);
 }
 

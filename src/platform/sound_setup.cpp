@@ -3,8 +3,9 @@
 #include "data/check/patch_set_check.h"
 #include "data/printable_text.h"
 #include "platform/config_text.h"
-#include "platform/game_file_search.h"
 #include "platform/frozen_copy.h"
+#include "platform/game_file_search.h"
+#include "platform/held_warnings.h"
 #include "platform/small_file.h"
 
 #include <allegro.h>
@@ -56,7 +57,7 @@ void warn(const std::string &path, const char *problem, const char *consequence)
 {
     char shown[GAME_PATH_SIZE * 4];
     printableText(path.data(), path.size(), shown, sizeof shown);
-    fprintf(stderr, "Korvale X: %s: %s; %s\n", shown, problem, consequence);
+    writeWarning("%s: %s; %s", shown, problem, consequence);
 }
 
 // The bytes of the file at `path`, read whole and passed by `check`; false, with a

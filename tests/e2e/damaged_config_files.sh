@@ -12,7 +12,7 @@ SETTINGS="$XDG_CONFIG_HOME/korvale/korvale.cfg"
 mkdir -p "$(dirname "$SETTINGS")"
 cp "$SEEDS/config_text/utf8_lead_fd" "$SETTINGS"
 run_expecting_warning "settings with a 0xFD lead byte" \
-    "Korvale X: $SETTINGS: windowed = \"??????\" is not yes or no; using the default"
+    "Korvale X: $SETTINGS: windowed = \"??????\" is not yes, no, true, false, on, off, 1 or 0; using the default"
 rm "$SETTINGS"
 
 CFG_WARNING="Allegro's default sound settings are used"

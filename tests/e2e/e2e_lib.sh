@@ -18,6 +18,8 @@ export ALSA_CONFIG_PATH="$E2E_DIR/alsa-capture.conf"
 export KRV_AUDIO_WAV="$SCRATCH/audio.wav"
 # The game reads the player's settings from here: none unless a test writes them.
 export XDG_CONFIG_HOME="$SCRATCH/config"
+# The failures the tests provoke are not shown on the desktop of whoever runs them.
+unset DBUS_SESSION_BUS_ADDRESS
 # Sanitized builds: report leaks (system libraries' own excepted) and errors with their own codes.
 export ASAN_OPTIONS="detect_leaks=1:exitcode=86:fast_unwind_on_malloc=0"
 export LSAN_OPTIONS="suppressions=$E2E_DIR/lsan.supp:print_suppressions=0"

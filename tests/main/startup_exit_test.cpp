@@ -10,6 +10,7 @@
 #include <allegro.h>
 #include <cstdio>
 #include <cstdlib>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <string>
@@ -21,19 +22,26 @@ struct GameOutcome {
     std::string out, err;
 };
 
-// Runs the real game with no X display and no controlling terminal (so the banner too
-// lands on standard output), after `environment` (assignments for env).
+// Runs `game` in `folder` with no X display and no controlling terminal (so the banner
+// too lands on standard output), after `environment` (assignments for env), its streams
+// sent by `streams`; the exit code, or -1.
+int runInFolderWithoutDisplay(const std::string &folder, const std::string &game, const std::string &environment,
+                              const std::string &streams)
+{
+    // Nor a session bus: the failures provoked here are not shown on the desktop of
+    // whoever runs the tests.
+    const std::string command = "cd '" + folder + "' && env -u DISPLAY -u DBUS_SESSION_BUS_ADDRESS " + environment +
+                                " timeout -k 2 10 setsid -w '" + game + "' " + streams + " < /dev/null";
+    const int status = system(command.c_str());
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// The game of the build folder, run as above from an empty folder.
 GameOutcome runWithoutDisplay(const std::string &environment)
 {
-    const char *buildDir = getenv("KRV_BUILD_DIR");
-    if (buildDir == nullptr)
-        return {-1, "KRV_BUILD_DIR is not set", ""};
     const TempFolder folder;
-    const std::string command = "cd '" + folder.path + "' && env -u DISPLAY " + environment +
-                                " timeout -k 2 10 setsid -w '" + buildDir + "/korvale' > out 2> err < /dev/null";
-    const int status = system(command.c_str());
-    return {WIFEXITED(status) ? WEXITSTATUS(status) : -1, fileText(folder.path + "/out"),
-            fileText(folder.path + "/err")};
+    const int exitCode = runInFolderWithoutDisplay(folder.path, builtFile("korvale"), environment, "> out 2> err");
+    return {exitCode, fileText(folder.path + "/out"), fileText(folder.path + "/err")};
 }
 
 const std::string REPORT_UP_TO_THE_PROCESSOR = "KORVALE X (version 0.01)\n\r"
@@ -52,6 +60,29 @@ TEST(Startup, WithoutAnXDisplayReportsFirstThenEndsWith20)
     EXPECT_EQ(game.out.substr(0, REPORT_UP_TO_THE_PROCESSOR.size()), REPORT_UP_TO_THE_PROCESSOR) << game.out;
     EXPECT_THAT(game.out.substr(REPORT_UP_TO_THE_PROCESSOR.size()), testing::MatchesRegex("[^\n]+\n\n"));
     EXPECT_EQ(game.err, "Korvale X needs an X display, and none could be opened (is DISPLAY set?)\n");
+}
+
+// A damaged allegro.cfg beside the game is found before the report, and its warning waits
+// for the report: banner, report, warning, and the message that ends the game, in that
+// order in one stream.
+TEST(Startup, AWarningFoundBeforeTheReportComesAfterIt)
+{
+    const TempFolder folder;
+    ASSERT_EQ(system(("cp '" + builtFile("korvale") + "' '" + folder.path + "/'").c_str()), 0);
+    {
+        std::ofstream cfg(folder.path + "/allegro.cfg");
+        cfg << "[sound]\ndigi_card = \xFD\n";
+    }
+    const int exitCode = runInFolderWithoutDisplay(folder.path, "./korvale", "", "> all 2>&1");
+    EXPECT_EQ(exitCode, EXIT_NO_DISPLAY);
+    const std::string all = fileText(folder.path + "/all");
+    const std::string warning =
+        "Korvale X: " + folder.path + "/allegro.cfg: line 2 is not UTF-8 text; Allegro's default sound settings are used\n";
+    const std::string end = "Korvale X needs an X display, and none could be opened (is DISPLAY set?)\n";
+    EXPECT_EQ(all.substr(0, REPORT_UP_TO_THE_PROCESSOR.size()), REPORT_UP_TO_THE_PROCESSOR) << all;
+    const size_t reportEnd = all.find("\n\n", REPORT_UP_TO_THE_PROCESSOR.size());
+    ASSERT_NE(reportEnd, std::string::npos) << all;
+    EXPECT_EQ(all.substr(reportEnd + 2), warning + end);
 }
 
 // A refused processor ends the game with 1 after its report, before the display is looked for.

@@ -25,12 +25,13 @@ required=(
     ./usr/share/doc/korvale/copyright
     ./usr/share/doc/korvale/changelog.gz
     ./usr/share/doc/korvale/README.md.gz
+    ./usr/share/doc/korvale/examples/korvale.cfg
 )
 for px in 16 22 24 32 48 64 128 256; do
     required+=("./usr/share/icons/hicolor/${px}x${px}/apps/korvale.png")
 done
 # Every file must lie in one of these folders.
-allowed='^\./usr/(games/korvale|share/(games/korvale|applications|metainfo|man/man6|doc/korvale|icons/hicolor/[0-9]+x[0-9]+/apps)/[^/]+)$'
+allowed='^\./usr/(games/korvale|share/(games/korvale|applications|metainfo|man/man6|doc/korvale|doc/korvale/examples|icons/hicolor/[0-9]+x[0-9]+/apps)/[^/]+)$'
 
 case "$mode" in
 build)

@@ -1,6 +1,7 @@
 // The player's settings file: where it is looked for, how its values are read, and
 // that a bad value warns once and leaves its default while the game's own
 // configuration stays in force.
+#include "platform/held_warnings.h"
 #include "platform/screen_scale.h"
 #include "platform/settings.h"
 #include "support/allegro_env.h"
@@ -11,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
@@ -39,15 +41,20 @@ TEST(SettingsValues, ScaleIsAutoOrAWholeNumberFromOne)
     }
 }
 
-TEST(SettingsValues, WindowedIsYesOrNo)
+TEST(SettingsValues, WindowedIsYesNoTrueFalseOnOffOrOneZero)
 {
-    int value = -7;
-    EXPECT_TRUE(parseYesNo("yes", &value));
-    EXPECT_EQ(value, TRUE);
-    EXPECT_TRUE(parseYesNo("No", &value));
-    EXPECT_EQ(value, FALSE);
-    for (const char *bad : {"", "y", "1", "true", "nope"}) {
-        value = -7;
+    struct Case {
+        const char *text;
+        int value;
+    } cases[] = {{"yes", TRUE}, {"No", FALSE},    {"TRUE", TRUE}, {"false", FALSE},
+                 {"On", TRUE},  {"OFF", FALSE},   {"1", TRUE},    {"0", FALSE}};
+    for (const Case &c : cases) {
+        int value = -7;
+        EXPECT_TRUE(parseYesNo(c.text, &value)) << c.text;
+        EXPECT_EQ(value, c.value) << c.text;
+    }
+    for (const char *bad : {"", "y", "2", "01", "nope", "yes!", "o"}) {
+        int value = -7;
         EXPECT_FALSE(parseYesNo(bad, &value)) << bad;
         EXPECT_EQ(value, -7);
     }
@@ -88,6 +95,8 @@ struct SettingsFile : testing::Test {
     void SetUp() override
     {
         useAllegroWithoutScreen();
+        // As after the console report: warnings are written at once.
+        releaseWarnings();
         path = folder.path + "/korvale.cfg";
     }
 
@@ -109,9 +118,9 @@ TEST_F(SettingsFile, MissingFileOrKeysChangeNothingAndSayNothing)
     EXPECT_EQ(s.scale, SCALE_AUTO);
     EXPECT_EQ(s.startWindowed, FALSE);
     EXPECT_EQ(warnings, "");
-    write("# nothing set\n[other]\nscale = 3\n");
+    write("# nothing set\n\n   \t\n  # indented\n");
     s = read(warnings);
-    EXPECT_EQ(s.scale, SCALE_AUTO) << "keys of another section are not the game's";
+    EXPECT_EQ(s.scale, SCALE_AUTO);
     EXPECT_EQ(warnings, "");
 }
 
@@ -133,7 +142,7 @@ TEST_F(SettingsFile, EachBadValueWarnsOneLineNamingFileKeyAndValueAndKeepsItsDef
     EXPECT_EQ(s.scale, SCALE_AUTO);
     EXPECT_EQ(s.startWindowed, FALSE);
     EXPECT_EQ(warnings, "Korvale X: " + path + ": scale = \"huge\" is not auto or a whole number from 1; using the default\n"
-                        "Korvale X: " + path + ": windowed = \"sometimes\" is not yes or no; using the default\n");
+                        "Korvale X: " + path + ": windowed = \"sometimes\" is not yes, no, true, false, on, off, 1 or 0; using the default\n");
 
     // A bad value beside a good one leaves the good one in force.
     write("scale = 0\nwindowed = yes\n");
@@ -167,17 +176,85 @@ TEST_F(SettingsFile, OnlyARegularFileOfASettingsFilesSizeIsRead)
     EXPECT_EQ(warnings, "");
 }
 
-TEST_F(SettingsFile, LinesAreReadAsAllegrosReaderReadThemTheFirstOfAKeyCounting)
+TEST_F(SettingsFile, LinesEndAtCrLfOrBothWithSpacesCommentsAndAByteOrderMark)
 {
     std::string warnings;
-    write("# mine\r\nSCALE 3\rscale = 1\n  windowed==yes  \n[other]\nwindowed = no\n");
+    write("\xEF\xBB\xBF# mine\r\nSCALE=3 # as big as it gets\r  windowed==on\t\n\n");
     Settings s = read(warnings);
     EXPECT_EQ(s.scale, 3);
     EXPECT_EQ(s.startWindowed, TRUE);
     EXPECT_EQ(warnings, "");
-    write("scale =\nscale = 2\n");
-    EXPECT_EQ(read(warnings).scale, SCALE_AUTO) << "an empty first value counts as none";
+    write("\xEF\xBB\xBFscale = 2\n");
+    EXPECT_EQ(read(warnings).scale, 2) << "the byte-order mark is not part of the first key";
+    write("scale =\n");
+    EXPECT_EQ(read(warnings).scale, SCALE_AUTO) << "an empty value counts as none";
     EXPECT_EQ(warnings, "");
+}
+
+// Every line the game does not use says so, in one line showing it, and changes nothing.
+TEST_F(SettingsFile, EachLineNotUsedWarnsOnceAndTheOthersStillCount)
+{
+    const std::string file = "Korvale X: " + path + ": ";
+    struct Case {
+        const char *text;
+        std::string warning;
+        int scale;  // what the file's scale comes out as
+    } cases[] = {
+        {"fullscreen = no\nscale = 2\n", file + "\"fullscreen\" is not a setting (scale or windowed); the line is ignored\n", 2},
+        {"scale: 2\n", file + "\"scale: 2\" is not key = value; the line is ignored\n", SCALE_AUTO},
+        {"scale 2\nscale = 3\n", file + "\"scale 2\" is not key = value; the line is ignored\n", 3},
+        {"= 2\n", file + "\"= 2\" is not key = value; the line is ignored\n", SCALE_AUTO},
+        {"scale = 2\nSCALE = 3 # bigger\n", file + "\"SCALE = 3\" repeats a setting; its first line is used\n", 2},
+        {"scale =\nscale = 3\n", file + "\"scale = 3\" repeats a setting; its first line is used\n", SCALE_AUTO},
+        {"scale = 2\n[video]\nscale = 3\nnonsense\n",
+         file + "\"[video]\" starts a section, and the file has none; it and the lines after it are ignored\n", 2},
+        {"\xEF\xBB\xBF\xEF\xBB\xBFscale = 2\n", file + "\"???scale\" is not a setting (scale or windowed); the line is ignored\n",
+         SCALE_AUTO},
+    };
+    for (const Case &c : cases) {
+        write(c.text);
+        std::string warnings;
+        EXPECT_EQ(read(warnings).scale, c.scale) << c.text;
+        EXPECT_EQ(warnings, c.warning) << c.text;
+    }
+}
+
+// The example installed with the documentation says nothing as it is, and sets the
+// defaults when every setting in it is taken out of its comment.
+TEST_F(SettingsFile, TheShippedExampleReadsCleanAsItIsAndUncommented)
+{
+    const std::string example = fileText(std::string(KRV_SOURCE_DIR) + "/packaging/korvale.cfg");
+    ASSERT_NE(example.find("\n#scale = auto\n"), std::string::npos);
+    std::string uncommented = example;
+    for (const char *setting : {"\n#scale", "\n#windowed"}) {
+        const size_t at = uncommented.find(setting);
+        ASSERT_NE(at, std::string::npos) << setting;
+        uncommented.erase(at + 1, 1);
+    }
+    for (const std::string &text : {example, uncommented}) {
+        write(text);
+        std::string warnings;
+        const Settings s = read(warnings);
+        EXPECT_EQ(s.scale, DEFAULT_SETTINGS.scale);
+        EXPECT_EQ(s.startWindowed, DEFAULT_SETTINGS.startWindowed);
+        EXPECT_EQ(warnings, "");
+    }
+}
+
+// The keyboard's set-up calls setlocale(LC_ALL, "") before the file is read: keys and
+// words match in ASCII, and only printable ASCII is shown, whatever the locale.
+TEST_F(SettingsFile, ReadTheSameUnderATurkishAndALatin1Locale)
+{
+    write("WINDOWED = YES\nSCALE = \xE9t\xE9\n");
+    for (const char *locale : {"tr_TR.UTF-8", "de_DE.ISO-8859-1"}) {
+        ASSERT_NE(setlocale(LC_ALL, locale), nullptr) << locale << " is missing: scripts/install-deps.sh test makes it";
+        std::string warnings;
+        const Settings s = read(warnings);
+        setlocale(LC_ALL, "C");
+        EXPECT_EQ(s.startWindowed, TRUE) << locale;
+        EXPECT_EQ(warnings, "Korvale X: " + path + ": scale = \"?t?\" is not auto or a whole number from 1; using the default\n")
+            << locale;
+    }
 }
 
 // The files that hung Allegro's reader, or overran its line buffer, when it read the
@@ -189,7 +266,8 @@ TEST_F(SettingsFile, BytesThatHungAllegrosReaderAreReadAsText)
     Settings s = read(warnings);
     EXPECT_EQ(s.scale, 2);
     EXPECT_EQ(s.startWindowed, FALSE);
-    EXPECT_EQ(warnings, "Korvale X: " + path + ": windowed = \"??????\" is not yes or no; using the default\n");
+    EXPECT_EQ(warnings, "Korvale X: " + path +
+                            ": windowed = \"??????\" is not yes, no, true, false, on, off, 1 or 0; using the default\n");
     write(fileText(std::string(KRV_SOURCE_DIR) + "/fuzz/corpus/config_text/long_line_6_byte") + "windowed = yes\n");
     s = read(warnings);
     EXPECT_EQ(s.scale, 2);

@@ -1,5 +1,6 @@
 #include "data/check/patch_set_check.h"
 
+#include "data/ascii_text.h"
 #include "data/check/object_check.h"
 #include "data/check/packed_stream.h"
 #include "data/printable_text.h"
@@ -9,7 +10,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
-#include <strings.h>
 #include <vector>
 
 namespace {
@@ -146,7 +146,7 @@ bool checkIndex(PatchWalk &walk, const unsigned char *bytes, size_t size)
         at = end + (end + 1 < size && bytes[end] == '\r' && bytes[end + 1] == '\n' ? 2 : 1);
         const std::vector<std::string> words = indexWords(text.substr(0, text.find('\0')));
         if (words.size() < 2 || words[0].find_first_not_of("0123456789-") != std::string::npos ||
-            strcasecmp(words[1].c_str(), "begin_multipatch") != 0)
+            !equalIgnoringAsciiCase(words[1].c_str(), "begin_multipatch"))
             continue;
         const long number = strtol(words[0].substr(0, NUMBER_MAX_CHARS).c_str(), nullptr, 10);
         // As DIGMID has it: the long less one, kept in an int.
@@ -207,7 +207,7 @@ bool checkObjects(PatchWalk &walk, RecordCursor &in)
             if (propertyType == DAT_NAME) {
                 walk.name.assign(reinterpret_cast<const char *>(text), static_cast<size_t>(size));
                 // The index is the object after the first NAME that matches it.
-                nameMatches = nameMatches || strcasecmp(walk.name.c_str(), INDEX_NAME) == 0;
+                nameMatches = nameMatches || equalIgnoringAsciiCase(walk.name.c_str(), INDEX_NAME);
             }
             continue;
         }
