@@ -1,5 +1,6 @@
 """Painting helpers shared by the picture generators: repeatable noise, colour ramps,
 and text rendered by ImageMagick from a DejaVu font as a coverage mask."""
+import functools
 import math
 import subprocess
 
@@ -13,26 +14,34 @@ def hash2(x, y, seed):
     return ((h ^ (h >> 16)) & 0xFFFF) / 65536.0
 
 
-def value_noise(x, y, cell, seed, period_x=None, period_y=None):
-    """Smooth noise of the given cell size; with a period it wraps, so the picture tiles."""
-    gx, gy = x / cell, y / cell
-    x0, y0 = int(math.floor(gx)), int(math.floor(gy))
-    fx, fy = gx - x0, gy - y0
-    fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
-
+@functools.lru_cache(maxsize=None)
+def cell_corners(x0, y0, cell, seed, period_x, period_y):
+    """The lattice values at the four corners of one noise cell, hashed once per cell."""
     def corner(cx, cy):
         if period_x:
             cx %= period_x // cell
         if period_y:
             cy %= period_y // cell
         return hash2(cx, cy, seed)
+    return corner(x0, y0), corner(x0 + 1, y0), corner(x0, y0 + 1), corner(x0 + 1, y0 + 1)
 
-    top = corner(x0, y0) * (1 - fx) + corner(x0 + 1, y0) * fx
-    bottom = corner(x0, y0 + 1) * (1 - fx) + corner(x0 + 1, y0 + 1) * fx
+
+def value_noise(x, y, cell, seed, period_x=None, period_y=None):
+    """Smooth noise of the given cell size; with a period it wraps, so the picture tiles."""
+    gx, gy = x / cell, y / cell
+    x0, y0 = int(math.floor(gx)), int(math.floor(gy))
+    fx, fy = gx - x0, gy - y0
+    fx, fy = fx * fx * (3 - 2 * fx), fy * fy * (3 - 2 * fy)
+    c00, c10, c01, c11 = cell_corners(x0, y0, cell, seed, period_x, period_y)
+    top = c00 * (1 - fx) + c10 * fx
+    bottom = c01 * (1 - fx) + c11 * fx
     return top * (1 - fy) + bottom * fy
 
 
+@functools.lru_cache(maxsize=None)
 def fractal(x, y, cell, seed, octaves=3, period_x=None, period_y=None):
+    """Octaves of value noise, each half the cell and half the weight of the one before;
+    remembered, as the painters ask for the same texels many times over."""
     total, weight, amp = 0.0, 0.0, 1.0
     for o in range(octaves):
         total += amp * value_noise(x, y, max(1, cell >> o), seed + o, period_x, period_y)

@@ -23,7 +23,8 @@ ground command builds (or at an offset from it), without moving on:
     stack <pillar|crate|block> <n> <dx> y=<row>
                             n of them stacked on level row <row>, dx columns on (a wall that
                             stands on a ledge)
-    wall_to_top             pillars from the ground up past the top of the level (level edge)
+    wall_to_top [finish]    pillars from the ground up past the top of the level (level edge);
+                            with finish, the pieces of the goal wall at the level's end
     look <meadow|ruins|cliffs|town|timber>
                             the look of the ground and the things placed from here on
                             (pillar, block and ledge take the look's own pieces)
@@ -119,10 +120,10 @@ class Level:
                 self.earth.append((self.ids[("earth", look, 0, tx, face)], x, y))
                 y += self.ids["earth height"]
 
-    def stack(self, thing, count, dx=0, base=None):
+    def stack(self, thing, count, dx=0, base=None, painter=None):
         if thing not in THINGS[self.look]:
             raise SystemExit("the %s look has no %s" % (self.look, thing))
-        painter = THINGS[self.look][thing]
+        painter = painter or THINGS[self.look][thing]
         height = PILLAR_H if thing == "pillar" else CRATE_H
         x = (self.column + dx) * COLUMN_W
         base = self.ground_y if base is None else base
@@ -165,7 +166,9 @@ class Level:
                 raise SystemExit("%s: no look named '%s'" % (where, args[0]))
             self.look = args[0]
         elif cmd == "wall_to_top":
-            self.stack("pillar", (self.ground_y + PILLAR_H - 1) // PILLAR_H)
+            if args not in ([], ["finish"]):
+                raise SystemExit("%s: expected wall_to_top [finish]" % where)
+            self.stack("pillar", (self.ground_y + PILLAR_H - 1) // PILLAR_H, painter=args[0] if args else None)
         else:
             raise SystemExit("%s: unknown command '%s'" % (where, cmd))
 

@@ -10,6 +10,8 @@ pieces join without a seam wherever the level places them (see level_sheet.py).
     town     a cobbled street over brick footings patched with plaster
     timber   leaf litter on dark forest loam threaded with roots
 """
+import functools
+
 from art import dither, fractal, hash2, mix, ramp
 
 PERIOD = 64   # the texture repeats every 64 pixels across and down
@@ -223,15 +225,18 @@ def timber_top(x, y, ty, d):
 
 
 # The lip is the colour of what hangs over a cliff edge; the faces tint the earth beside it.
+# Texels are remembered: the ground pieces of a look paint the same texture many times.
+texels = functools.lru_cache(maxsize=None)
+
 LOOKS = {
-    "meadow": {"top": meadow_top, "fill": meadow_fill, "lip": GRASS,
+    "meadow": {"top": texels(meadow_top), "fill": texels(meadow_fill), "lip": GRASS,
                "lit": (210, 160, 100), "shade": (30, 16, 10)},
-    "ruins": {"top": ruins_top, "fill": ruins_fill, "lip": WEATHERED,
+    "ruins": {"top": texels(ruins_top), "fill": texels(ruins_fill), "lip": WEATHERED,
               "lit": (226, 222, 206), "shade": (30, 28, 28)},
-    "town": {"top": town_top, "fill": town_fill, "lip": COBBLE,
+    "town": {"top": texels(town_top), "fill": texels(town_fill), "lip": COBBLE,
              "lit": (240, 200, 170), "shade": (36, 14, 10)},
-    "cliffs": {"top": cliffs_top, "fill": cliffs_fill, "lip": LICHEN,
+    "cliffs": {"top": texels(cliffs_top), "fill": texels(cliffs_fill), "lip": LICHEN,
                "lit": (200, 210, 220), "shade": (14, 18, 28)},
-    "timber": {"top": timber_top, "fill": timber_fill, "lip": LOAM,
+    "timber": {"top": texels(timber_top), "fill": texels(timber_fill), "lip": LOAM,
                "lit": (160, 110, 60), "shade": (8, 6, 4)},
 }

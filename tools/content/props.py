@@ -1,6 +1,7 @@
 """The things that stand on the ground or float in the ruins, the cliffs, the old town and
 the timber stretch (the meadow's are in level_sheet.py): for each a wall piece 32 x 128, a
-block 32 x 32, a low thing to hop on 32 x 32 where the stretch has one, and ledges 24 high.
+block 32 x 32, a low thing to hop on 32 x 32 where the stretch has one, and ledges 24 high;
+and the wall piece of the level's right end.
 
 The collision probes read a wall at a picture's outer columns and the ground at its top
 solid pixel, so walls and blocks are solid rectangles to their edges, and every ledge is
@@ -8,6 +9,8 @@ solid along its whole top row. Walls are built of wall pieces stacked on one ano
 a wall piece repeats every WALL_PERIOD rows with no line at its top or bottom: a stack of
 them shows no joint where one piece meets the next.
 """
+import math
+
 from art import bevel, dither, fractal, framed, hash2, mix, ramp
 from looks import BRICK, COBBLE, LICHEN, LOAM, OCHRE, OUTLINE, PLASTER, ROCK, STONE, WEATHERED, WOOD, weathered
 
@@ -276,5 +279,37 @@ def cornice(img, x0, y0, w, h):
             img.put(x0 + x, y0 + y, c)
 
 
+# The end of the level.
+
+GOLD = [(0.0, (70, 44, 10)), (0.5, (196, 150, 40)), (1.0, (255, 236, 150))]
+CHEQUER = ((236, 232, 220), (24, 22, 30))   # the light and the dark squares of the banner
+
+
+def finish(img, x0, y0, w, h):
+    """The wall at the right end: a chequered banner in a frame of gilt, bound by a gilt
+    ring with a red jewel every 64 rows, so that it reads as the goal from any height and
+    looks like nothing else in the level. Solid to its edges, as every wall piece is."""
+    ring_h = 7
+    for y in range(h):
+        for x in range(w):
+            ring = y % 64
+            if x in (0, w - 1):
+                c = OUTLINE
+            elif ring < ring_h:
+                c = ramp(GOLD, 0.95 - 0.12 * ring - 0.25 * (x / w))      # the ring, lit on top
+                if ring == ring_h - 1:
+                    c = OUTLINE
+                elif abs(x - w // 2 + 0.5) + abs(ring - 3) < 3:
+                    c = mix((230, 40, 40), (120, 0, 10), (x - w // 2 + ring) / 6 + 0.5)   # the jewel
+            elif x < 4 or x >= w - 4:
+                edge = x if x < 4 else w - 1 - x
+                c = ramp(GOLD, (0.9, 0.65, 0.3)[edge - 1] - (0.3 if x >= w - 4 else 0))
+            else:
+                square = ((x - 4) // 8 + y // 8) % 2
+                fold = 0.1 * math.sin(2 * math.pi * (x - 4) / 12)       # the cloth hangs in folds
+                c = mix(CHEQUER[square], OUTLINE, 0.1 + fold + 0.2 * (x / w) + 0.05 * dither(x, y))
+            img.put(x0 + x, y0 + y, c)
+
+
 PAINTERS = [column, lintel, ashlar, rubble, spire, shelf, boulder, post, planks, logs, pine_crate,
-            pier, quoin, bricks, cornice]
+            pier, quoin, bricks, cornice, finish]
