@@ -1,21 +1,24 @@
 #!/usr/bin/env bash
-# Builds the Debian package: configures a build folder for Debian's layout of a game
-# (/usr/games, data in /usr/share/games/korvale) with Debian's build flags, builds the
-# game without the tests, and packs it with cpack. Prints the path of the .deb.
-# Usage: make-deb.sh <build dir> [jobs]
+# Builds the Debian packages korvale and korvale-data with dpkg-buildpackage from a copy
+# of the source in <out dir>/source, so that the build leaves the working tree as it was;
+# prints the paths of the two packages. A clean clone builds the same way in place:
+# dpkg-buildpackage -us -uc -b
+# Usage: make-deb.sh <out dir> [jobs]
 set -euo pipefail
 src=$(cd "$(dirname "$0")/.." && pwd)
-build=$1
+out=$(mkdir -p "$1" && cd "$1" && pwd)
 jobs=${2:-4}
 
-# Debian's flags with all its hardening: fortified functions, stack protector, PIE,
-# read-only relocations bound at start.
-export DEB_BUILD_MAINT_OPTIONS=hardening=+all
-CXXFLAGS="$(dpkg-buildflags --get CXXFLAGS) $(dpkg-buildflags --get CPPFLAGS)" \
-LDFLAGS="$(dpkg-buildflags --get LDFLAGS)" \
-  cmake -S "$src" -B "$build" -DCMAKE_BUILD_TYPE=None -DKRV_BUILD_TESTS=OFF \
-    -DCMAKE_INSTALL_PREFIX=/usr -DCMAKE_INSTALL_BINDIR=games -DKRV_INSTALL_DATADIR=share/games/korvale >&2
-cmake --build "$build" -j"$jobs" >&2
-rm -f "$build"/korvale_*.deb
-(cd "$build" && cpack -G DEB >&2)
-ls "$build"/korvale_*.deb
+copy="$out/source"
+rm -rf "$copy" "$out"/*.deb "$out"/*.changes "$out"/*.buildinfo
+mkdir -p "$copy"
+# The files a clone would hold: tracked and new ones, never build folders.
+if git -C "$src" rev-parse --is-inside-work-tree >/dev/null 2>&1; then
+    (cd "$src" && git ls-files -z -co --exclude-standard | xargs -0 -r sh -c 'for f; do [ -e "$f" ] && printf "%s\0" "$f"; done' sh \
+        | tar -c --null -T - -f -) | tar -x -C "$copy"
+else
+    tar -C "$src" -c --exclude='./build*' --exclude='./obj-*' -f - . | tar -x -C "$copy"
+fi
+(cd "$copy" && DEB_BUILD_OPTIONS="parallel=$jobs ${DEB_BUILD_OPTIONS:-}" dpkg-buildpackage -us -uc -b >&2)
+# dpkg-buildpackage writes beside the source folder, that is into <out dir>.
+ls "$out"/korvale_*.deb "$out"/korvale-data_*.deb

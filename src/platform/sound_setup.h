@@ -4,7 +4,7 @@
 
 // Allegro reads allegro.cfg, and its MIDI synthesiser patches.dat, from the
 // executable's folder first and then from the folder named by $ALLEGRO. Naming the
-// folder that krv.dat came from lets an installed game (data in share/korvale) find
+// folder that krv.dat came from lets an installed game (data in share/games/korvale) find
 // the sound files kept beside it. A $ALLEGRO set by the user is left alone.
 // Call before allegro_init().
 void lookForSoundFilesBeside(const char *dataPath);

@@ -2,7 +2,7 @@
 # What the game plays, captured through ALSA's file plugin: the splash jingle starts
 # while the splash is up, and the level music plays in the level. With
 # KRV_E2E_LAYOUT=installed it also shows that an installed game, started from another
-# folder, finds krv.dat and its patch set in share/korvale.
+# folder, finds krv.dat and its patch set in its installed data folder.
 source "$(dirname "$0")/e2e_lib.sh"
 LEVEL_LISTEN_S=3
 SILENCE_LEVEL=0.3%

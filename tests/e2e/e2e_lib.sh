@@ -84,8 +84,8 @@ start_display() {
 
 # The executable, krv.dat (or the file GAME_DATA_SOURCE names), the patch set (or
 # GAME_PATCHES_SOURCE) and a configuration that keeps time on the null device (or the
-# file GAME_ALLEGRO_CFG_SOURCE names). KRV_E2E_LAYOUT=installed lays them out as an installed game (bin/ and
-# share/korvale/ under a prefix) and runs it from an unrelated folder.
+# file GAME_ALLEGRO_CFG_SOURCE names). KRV_E2E_LAYOUT=installed lays them out as an installed game (the
+# data KRV_DATA_FROM_BIN from the executable's folder) and runs it from an unrelated folder.
 GAME_DIR="$SCRATCH"
 GAME_EXE=./korvale
 GAME_DATA="$SCRATCH/krv.dat"
@@ -94,7 +94,7 @@ prepare_scratch() {
     local exe_dir="$SCRATCH" data_dir="$SCRATCH"
     if [ "${KRV_E2E_LAYOUT:-}" == installed ]; then
         exe_dir="$SCRATCH/prefix/bin"
-        data_dir="$SCRATCH/prefix/share/korvale"
+        data_dir="$exe_dir/${KRV_DATA_FROM_BIN:?set by CTest}"
         GAME_DIR="$SCRATCH/elsewhere"
         GAME_EXE="$exe_dir/korvale"
         GAME_DATA="$data_dir/krv.dat"

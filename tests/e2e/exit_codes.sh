@@ -43,7 +43,7 @@ mkfifo krv.dat
 expect_failure 21 "Cannot find a readable krv.dat; looked at:
   ./krv.dat: a FIFO, not a file
   $SCRATCH/krv.dat: a FIFO, not a file
-  $SCRATCH/../share/korvale/krv.dat: missing"
+  $SCRATCH/${KRV_DATA_FROM_BIN:?set by CTest}/krv.dat: missing"
 rm krv.dat
 
 printf 'not a datafile' >krv.dat

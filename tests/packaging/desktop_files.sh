@@ -15,7 +15,7 @@ appstreamcli validate --no-net "$src/packaging/org.korvale.KorvaleX.metainfo.xml
 
 newest_release=$(grep -o -m 1 '<release version="[^"]*"' "$src/packaging/org.korvale.KorvaleX.metainfo.xml" | cut -d'"' -f2)
 [ "$newest_release" == "$version" ] || fail "the AppStream data's newest release is $newest_release, not $version"
-changelog_version=$(sed -n '1s/^korvale (\([^)]*\)).*/\1/p' "$src/packaging/changelog")
+changelog_version=$(sed -n '1s/^korvale (\([^)]*\)).*/\1/p' "$src/debian/changelog")
 [ "$changelog_version" == "$version" ] || fail "the changelog's newest entry is $changelog_version, not $version"
 
 page="$build/packaging/korvale.6"

@@ -3,8 +3,9 @@
 // out: ALSA is pointed at the end-to-end tests' configuration, which writes
 // WAV files instead of driving a sound card, and Allegro runs on a private
 // virtual display because its timer needs one. The recordings must be
-// audible, must never reach full scale, and the level tune must play on
-// across its loop point without a gap.
+// audible, must never reach full scale, the title tune must sound as loud on
+// the left as on the right, and the level tune must play on across its loop
+// point without a gap.
 #include "support/built_files.h"
 
 #include <allegro.h>
@@ -46,6 +47,7 @@ constexpr int TITLE_SEGMENT_MS = 3000;
 constexpr int TITLE_SEGMENT_SIXTHS[] = {1, 3, 5}; // where in the tune each segment starts
 constexpr int LEVEL_LEAD_IN_BEATS = 4;            // start this far before the loop point
 constexpr int LEVEL_ACROSS_LOOP_MS = 4000;
+constexpr double BALANCE_MAX_DB = 1.5;            // left against right, over what was recorded
 
 // A file of the test tree, found from where this source file lives.
 std::string besideTests(const std::string &name)
@@ -109,7 +111,10 @@ struct Level {
     int peak = 0;
 };
 
-Level measure(const Recording &rec, double fromS, double toS)
+constexpr int ALL_CHANNELS = -1;
+
+// The level of one channel of the recording (0 left, 1 right), or of all of them.
+Level measure(const Recording &rec, double fromS, double toS, int channel = ALL_CHANNELS)
 {
     Level level;
     const size_t frameSize = static_cast<size_t>(rec.channels);
@@ -117,13 +122,17 @@ Level measure(const Recording &rec, double fromS, double toS)
     const size_t first = std::min(total, static_cast<size_t>(fromS * rec.rate));
     const size_t last = std::min(total, static_cast<size_t>(toS * rec.rate));
     double sum = 0.0;
+    size_t counted = 0;
     for (size_t i = first * frameSize; i < last * frameSize; ++i) {
+        if (channel != ALL_CHANNELS && i % frameSize != static_cast<size_t>(channel))
+            continue;
         const int s = rec.samples[i];
         sum += static_cast<double>(s) * s;
         level.peak = std::max(level.peak, std::abs(s));
+        ++counted;
     }
-    if (last > first)
-        level.rms = std::sqrt(sum / static_cast<double>((last - first) * frameSize));
+    if (counted > 0)
+        level.rms = std::sqrt(sum / static_cast<double>(counted));
     return level;
 }
 
@@ -206,6 +215,16 @@ void expectAudibleAndUnclipped(const Recording &rec)
     EXPECT_LT(level.peak, FULL_SCALE);
 }
 
+void expectBalanced(const Recording &rec)
+{
+    ASSERT_EQ(rec.channels, 2);
+    const double left = measure(rec, START_LATENCY_S, seconds(rec), 0).rms;
+    const double right = measure(rec, START_LATENCY_S, seconds(rec), 1).rms;
+    ASSERT_GT(left * right, 0.0);
+    EXPECT_LE(std::fabs(20.0 * std::log10(left / right)), BALANCE_MAX_DB)
+        << "RMS left " << left << ", right " << right;
+}
+
 TEST(SoundPlaybackTest, JingleAndTunesPlayAudiblyWithoutClipping)
 {
     alarm(TEST_TIME_LIMIT_S); // a lost display can hang Allegro
@@ -238,14 +257,16 @@ TEST(SoundPlaybackTest, JingleAndTunesPlayAudiblyWithoutClipping)
     }
     {
         SCOPED_TRACE("title");
-        expectAudibleAndUnclipped(record(dir, "title", [&] {
+        const Recording rec = record(dir, "title", [&] {
             const int beats = beatsOf(title);
             play_midi(title, FALSE);
             for (int sixth : TITLE_SEGMENT_SIXTHS) {
                 midi_seek(beats * sixth / 6);
                 rest(TITLE_SEGMENT_MS);
             }
-        }));
+        });
+        expectAudibleAndUnclipped(rec);
+        expectBalanced(rec);
     }
     {
         SCOPED_TRACE("level across its loop point");
