@@ -86,6 +86,7 @@ for need in "${needs[@]}"; do
   lacking+=("$what ($package)")
   [[ " ${missing[*]} " == *" $package "* ]] || missing+=("$package")
 done
+
 install_missing() {
   if ! command -v apt-get >/dev/null 2>&1; then
     echo "Not found, and no apt-get to install it (Debian's package names in brackets):" >&2
@@ -98,15 +99,15 @@ install_missing() {
 }
 
 sudo=""
-[ "$(id -u)" -eq 0 ] || sudo="sudo"
-[ ${#missing[@]} -eq 0 ] || install_missing
+[ ${#missing[@]} -eq 0 ] || { [ "$(id -u)" -eq 0 ] || sudo="sudo"; install_missing; }
 
 # The settings tests read the file under a Turkish locale (whose I does not lower to i)
 # and a Latin-1 one (where bytes above 0x7F are printable): name, source, charmap.
 if [ "$set_up" = test ]; then
   for l in tr_TR.UTF-8:tr_TR:UTF-8 de_DE.ISO-8859-1:de_DE:ISO-8859-1; do
     IFS=: read -r name source charmap <<<"$l"
-    LC_ALL="$name" locale charmap 2>/dev/null | grep -qx "$charmap" ||
-      $sudo localedef -i "$source" -f "$charmap" "$name"
+    LC_ALL="$name" locale charmap 2>/dev/null | grep -qx "$charmap" && continue
+    [ "$(id -u)" -eq 0 ] || sudo="sudo"
+    $sudo localedef -i "$source" -f "$charmap" "$name"
   done
 fi
