@@ -6,7 +6,10 @@ the game plays replaced by others. Every one of them
 must play like krv.dat itself (tests/compat/play_variant.sh).
 
     make_compat_corpus.py --list                          "<group> <variant>" lines
-    make_compat_corpus.py DAT KRV.DAT OUT_DIR             writes OUT_DIR/<name>.dat
+    make_compat_corpus.py DAT KRV.DAT OUT_DIR PALETTE     writes OUT_DIR/<name>.dat
+
+PALETTE is a program that prints the 15-bit colours of Allegro's default palette
+(default_palette.cpp), through which the game loads 8-bit pictures.
 
 Objects are grabbed by `dat` from small source files written here, each into a datafile
 of its own; as `dat` cannot place an object at a given position, datafile_splice puts it
@@ -28,7 +31,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "content"))
 sys.path.insert(0, HERE)
 
 from bmpfile import MASK, Image, write_bmp8, write_bmp24  # noqa: E402
-from datafile_splice import nested_object, new_object, only_object, payload_start, read_objects, write_objects  # noqa: E402
+from datafile_splice import (nested_object, new_object, only_object, packed_as_literals, payload_start,  # noqa: E402
+                             read_objects, write_objects, write_old_format)
 
 # The slots krv.dat keeps for nothing (src/data/slots.h leaves them out).
 UNREAD_SLOTS = (1, 2, 9)
@@ -250,6 +254,62 @@ def picture_at(slot, depth):
     return make
 
 
+STORED_MASK = 0xF81F  # magenta as a 15- or 16-bit picture stores it (5-6-5)
+CHARACTER_SHEET_SLOT, LEVEL_SHEET_SLOT = 8, 3
+# The default palette's colours, read once by main() from the PALETTE program.
+DEFAULT_PALETTE = []
+
+
+def default_palette(tool):
+    """The 15-bit colour, as (red, green, blue) of 0 to 31, of each index of the default palette."""
+    lines = subprocess.run([tool], check=True, stdout=subprocess.PIPE, timeout=DAT_TIMEOUT_S).stdout.split(b"\n")
+    return [tuple(int(v) for v in line.split()) for line in lines if line]
+
+
+def at_8_bits(obj, palette, avoid=frozenset()):
+    """A 15-bit picture as 8-bit indices of the palette it is loaded through: magenta
+    to the index that gives magenta, every other colour to the nearest index that gives
+    neither magenta nor a colour of `avoid`."""
+    at = payload_start(obj)
+    depth, w, h = struct.unpack(">hHH", obj[at:at + 6])
+    if depth != 15:
+        raise ValueError("a %d-bit picture, not 15" % depth)
+    words = struct.unpack("<%dH" % (w * h), obj[at + 6:at + 6 + 2 * w * h])
+    magenta = (31, 0, 31)
+    mask_index = palette.index(magenta)
+    allowed = [i for i, c in enumerate(palette) if c != magenta and c not in avoid]
+    nearest = {STORED_MASK: mask_index}
+
+    def index_of(word):
+        if word not in nearest:
+            colour = (word >> 11, (word >> 6) & 31, word & 31)
+            nearest[word] = min(allowed, key=lambda i: sum((a - b) ** 2 for a, b in zip(palette[i], colour)))
+        return nearest[word]
+    pixels = bytes(index_of(word) for word in words)
+    return obj[:at] + struct.pack(">hHH", 8, w, h) + pixels
+
+
+def in_old_format(packed):
+    """krv.dat in the format of Allegro 2 and earlier, which holds 8-bit pictures only:
+    each picture in the colours of the default palette that the game loads it through
+    (the character in colours the level sheet does not use, so that it can be told from
+    the level), then every object written in the older format, packed when asked."""
+    def make(_dat, krv, target, _objects, _folder):
+        palette = DEFAULT_PALETTE
+        with open(krv, "rb") as f:
+            slots = read_objects(f.read())
+        for slot in PICTURE_OBJECTS:
+            if slot != CHARACTER_SHEET_SLOT:
+                slots[slot] = at_8_bits(slots[slot], palette)
+        level = slots[LEVEL_SHEET_SLOT]
+        used = {palette[i] for i in set(level[payload_start(level) + 6:])}
+        slots[CHARACTER_SHEET_SLOT] = at_8_bits(slots[CHARACTER_SHEET_SLOT], palette, frozenset(used))
+        old = write_old_format(slots)
+        with open(target, "wb") as f:
+            f.write(packed_as_literals(old) if packed else old)
+    return make
+
+
 def packed_after(make_first, option):
     """A variant as make_first writes it, then packed by dat with -c1 or -c2."""
     def make(dat, krv, target, objects, folder):
@@ -290,6 +350,8 @@ def variants():
         # Every kind of object packed, nested ones too.
         "past-sixteen-packed-c1": ("past-sixteen", packed_after(spliced(past_sixteen), "-c1")),
         "past-sixteen-packed-c2": ("past-sixteen", packed_after(spliced(past_sixteen), "-c2")),
+        "old-format": ("old-format", in_old_format(False)),
+        "old-format-packed": ("old-format", in_old_format(True)),
     }
     for slot in PICTURE_OBJECTS:
         for depth in PICTURE_DEPTHS:
@@ -307,9 +369,10 @@ def main(argv):
     if argv == ["--list"]:
         print("\n".join("%s %s" % (group, name) for name, (group, _make) in table.items()))
         return
-    if len(argv) != 3:
+    if len(argv) != 4:
         raise SystemExit(__doc__)
-    dat, krv, out = (os.path.abspath(a) for a in argv)
+    dat, krv, out, palette_tool = (os.path.abspath(a) for a in argv)
+    DEFAULT_PALETTE[:] = default_palette(palette_tool)
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     with tempfile.TemporaryDirectory() as folder:
