@@ -7,6 +7,7 @@
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -109,6 +110,32 @@ Bytes oldPlanarPicture(int widthPx, int heightPx)
 Bytes oldProportionalFont(int glyphs)
 {
     return sliced(proportionalFontPayload(glyphs), 2, 0);
+}
+
+// The bytes as Allegro's LZSS stream of literals only: a flag byte before every eight.
+Bytes lzssLiterals(const Bytes &bytes)
+{
+    Bytes packed;
+    for (size_t at = 0; at < bytes.size(); at += 8) {
+        packed.push_back(0xFF);
+        packed.insert(packed.end(), bytes.begin() + static_cast<long>(at),
+                      bytes.begin() + static_cast<long>(std::min(at + 8, bytes.size())));
+    }
+    return packed;
+}
+
+// An object whose chunk is packed.
+Bytes packedObject(const char type[5], const Bytes &payload)
+{
+    const Bytes packed = lzssLiterals(payload);
+    return Bytes(type, type + 4) + bigLong(static_cast<int64_t>(packed.size())) +
+           bigLong(-static_cast<int64_t>(payload.size())) + packed;
+}
+
+// A plain datafile packed whole ("slh!").
+Bytes packedAsLiterals(const Bytes &file)
+{
+    return Bytes{'s', 'l', 'h', '!'} + lzssLiterals(sliced(file, 4, 0));
 }
 
 // A DATA object inside `levels` nested datafile objects.
@@ -284,6 +311,13 @@ TEST(CheckDatafile, AcceptsEveryObjectTypeTheLoaderKnowsAndTheLoaderThenLoadsIt)
                       oldObject(V1_DAT_C_SPRITE, oldPicture(3, 3)), oldObject(V1_DAT_XC_SPRITE, oldPicture(4, 1)),
                       oldObject(V1_DAT_DATA, bigLong(2) + Bytes{9, 9}), oldObject(0x4142, bigLong(0))})},
         {"an old-format datafile of no objects", oldDatafile({})},
+        // Unpacked, the loader's end test comes true at the last byte: it stops there and
+        // adds empty glyphs.
+        {"proportional fonts that end early, in both formats",
+         datafile({object("FONT", proportionalFontPayload(3)), object("FONT", proportionalFontPayload(0))})},
+        {"an old-format proportional font ending the file early",
+         oldDatafile({oldObject(V1_DAT_DATA, bigLong(1) + Bytes{5}), oldObject(V1_DAT_FONT_PROP, oldProportionalFont(3))})},
+        {"an old-format file packed", packedAsLiterals(fromSlotOld(2, {oldObject(V1_DAT_BITMAP_16, oldPlanarPicture(8, 8))}))},
         {"an old-format tune and sample where the game plays them, a font it writes with",
          fromSlotOld(11, {oldObject(V1_DAT_FONT_PROP, oldProportionalFont(95)),
                           oldObject(V1_DAT_SAMPLE, samplePayload(16, 10)), oldObject(V1_DAT_DATA, bigLong(0)),
@@ -376,8 +410,6 @@ TEST(CheckDatafile, RefusesWhatTheLoaderOrTheGamesUseOfTheSlotWouldMisuse)
          "slot 1 (BMP): it ends inside the planes of a 32x2 16-colour bitmap"},
         {"old palette cut short", oldDatafile({oldObject(V1_DAT_PALETTE_16, repeated(47, 0))}),
          "slot 0 (PAL): the file ends inside a palette of 16 entries"},
-        {"old short proportional font", oldDatafile({oldObject(V1_DAT_FONT_PROP, oldProportionalFont(3))}),
-         "slot 0 (FONT): a proportional font of 3 glyphs, not 95"},
         {"old fixed font cut short", oldDatafile({oldObject(V1_DAT_FONT, repeated(94 * 8, 0))}),
          "slot 0 (FONT): it ends inside a fixed font's glyphs"},
         {"old sample of no frames to play", fromSlotOld(12, {oldObject(V1_DAT_SAMPLE, samplePayload(8, 0))}),
@@ -403,8 +435,11 @@ TEST(CheckDatafile, RefusesWhatTheLoaderOrTheGamesUseOfTheSlotWouldMisuse)
          "slot 12 (SAMP): a sample of 12 bits, neither 8 nor 16"},
         {"empty sample", inSlot(12, object("SAMP", samplePayload(8, 0))), "slot 12 (SAMP): a sample of length 0"},
         // Fonts.
-        {"short proportional font", datafile({object("FONT", proportionalFontPayload(3))}),
-         "slot 0 (FONT): a proportional font of 3 glyphs, not 224"},
+        {"packed short proportional font", datafile({packedObject("FONT", proportionalFontPayload(3))}),
+         "slot 0 (FONT): a packed proportional font of 3 glyphs, not 224"},
+        {"old packed short proportional font",
+         packedAsLiterals(oldDatafile({oldObject(V1_DAT_FONT_PROP, oldProportionalFont(3))})),
+         "slot 0 (FONT): a packed proportional font of 3 glyphs, not 95"},
         {"font with no ranges", datafile({object("FONT", bigWord(0) + bigWord(0))}),
          "slot 0 (FONT): a font with no character ranges"},
         {"mono and colour ranges",

@@ -10,6 +10,7 @@ namespace {
 // Mono glyph sides are kept in the 16-bit signed fields of FONT_GLYPH.
 constexpr int MAX_MONO_GLYPH_SIDE_PX = 32767;
 constexpr uint64_t GLYPH_POINTER_BYTES = 8;
+constexpr int FILLED_GLYPH_WIDTH_PX = 8;  // of the glyphs read_font_prop adds
 enum RangeKind { NO_RANGE_YET, MONO_RANGE, COLOUR_RANGE };
 
 bool checkMonoGlyph(RecordCursor &in, SlotUse use, LoadBudget &budget, Problem &why)
@@ -71,21 +72,32 @@ bool checkFixedFontGlyphs(RecordCursor &in, int heightPx, int glyphs, LoadBudget
     return charge(budget, (glyphBytes + BLOCK_OVERHEAD_BYTES) * static_cast<uint64_t>(glyphs), why);
 }
 
-// The loader stops early where the object ends, but it asks for the end as the packfile
-// sees it, which inside packed data ending in the middle of a copied run comes later: it
-// would read a glyph past the object.
-bool checkProportionalFontGlyphs(RecordCursor &in, int glyphs, LoadBudget &budget, Problem &why)
+// The loader stops early where the object ends and gives each glyph left an empty 8-bit
+// bitmap of the font's height. It asks for the end as the packfile sees it, which inside
+// packed data ending in the middle of a copied run comes later: there it would read a
+// glyph past the object.
+bool checkProportionalFontGlyphs(RecordCursor &in, int glyphs, bool endIsExact, LoadBudget &budget, Problem &why)
 {
+    int fontHeightPx = 0;
     for (int glyph = 0; glyph < glyphs; ++glyph) {
-        if (in.pos == in.size)
-            return refuse(why, "a proportional font of %d glyphs, not %d", glyph, glyphs);
+        if (in.pos == in.size) {
+            if (!endIsExact)
+                return refuse(why, "a packed proportional font of %d glyphs, not %d", glyph, glyphs);
+            const uint64_t filled = static_cast<uint64_t>(glyphs - glyph);
+            return charge(budget, filled * bitmapLoadBytes(FILLED_GLYPH_WIDTH_PX, fontHeightPx), why);
+        }
+        RecordCursor size = in;
+        int widthPx = 0, heightPx = 0;
+        takeBigWord(size, widthPx);
+        takeBigWord(size, heightPx);
+        fontHeightPx = heightPx > fontHeightPx ? heightPx : fontHeightPx;
         if (!checkBitmapBody(in, 8, budget, why))
             return false;
     }
     return true;
 }
 
-bool checkFont(RecordCursor &in, SlotUse use, LoadBudget &budget, Problem &why)
+bool checkFont(RecordCursor &in, SlotUse use, bool endIsExact, LoadBudget &budget, Problem &why)
 {
     int format;
     if (!takeBigWord(in, format))
@@ -94,7 +106,7 @@ bool checkFont(RecordCursor &in, SlotUse use, LoadBudget &budget, Problem &why)
     if (heightPx > 0)
         return checkFixedFontGlyphs(in, heightPx, LESS_OLD_FONT_SIZE, budget, why);
     if (heightPx < 0)
-        return checkProportionalFontGlyphs(in, LESS_OLD_FONT_SIZE, budget, why);
+        return checkProportionalFontGlyphs(in, LESS_OLD_FONT_SIZE, endIsExact, budget, why);
     int ranges;
     if (!takeBigWord(in, ranges))
         return refuse(why, "it ends before the font's range count");

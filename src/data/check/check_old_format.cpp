@@ -115,7 +115,7 @@ bool checkOldObject(DatafileWalk &walk, RecordCursor &in, const OldType &type, i
     case OLD_FIXED_FONT:
         return checkFixedFontGlyphs(in, OLD_FONT_HEIGHT_PX, OLD_FONT_SIZE, budget, why);
     case OLD_PROPORTIONAL_FONT:
-        return checkProportionalFontGlyphs(in, OLD_FONT_SIZE, budget, why);
+        return checkProportionalFontGlyphs(in, OLD_FONT_SIZE, !walk.packedFile, budget, why);
     case OLD_SPRITE_256:
     case OLD_SPRITE_16:
         if (!skipBytes(in, SPRITE_WORD_BYTES))

@@ -16,7 +16,7 @@ constexpr size_t LONG_BYTES = 4;
 constexpr size_t READ_STEP_BYTES = 65536;
 constexpr size_t DEPTH_BYTES = 2;
 
-bool checkPayload(DatafileWalk &walk, int32_t type, SlotUse use, RecordCursor &in, int slot)
+bool checkPayload(DatafileWalk &walk, int32_t type, SlotUse use, RecordCursor &in, bool packed, int slot)
 {
     LoadBudget &budget = walk.budget;
     Problem &why = walk.why;
@@ -33,7 +33,7 @@ bool checkPayload(DatafileWalk &walk, int32_t type, SlotUse use, RecordCursor &i
     case DAT_RLE_SPRITE:
         return checkRleSprite(in, budget, why);
     case DAT_FONT:
-        return checkFont(in, use, budget, why);
+        return checkFont(in, use, !packed, budget, why);
     case DAT_SAMPLE:
         return checkSample(in, use, budget, why);
     case DAT_MIDI:
@@ -78,7 +78,8 @@ bool checkProperty(DatafileWalk &walk, RecordCursor &in, int number)
 // The bytes of an object's chunk as pack_fopen_chunk delivers them: a negative second
 // size means that many bytes packed; the first size is never used. `chunk` is left on
 // the file's own bytes, or on `unpacked` for a packed chunk.
-bool readChunk(DatafileWalk &walk, RecordCursor &in, std::vector<unsigned char> &unpacked, RecordCursor &chunk)
+bool readChunk(DatafileWalk &walk, RecordCursor &in, std::vector<unsigned char> &unpacked, RecordCursor &chunk,
+               bool &packed)
 {
     int32_t packedSize, size;
     if (!takeBigLong(in, packedSize) || !takeBigLong(in, size))
@@ -86,6 +87,7 @@ bool readChunk(DatafileWalk &walk, RecordCursor &in, std::vector<unsigned char> 
     // Allegro negates it in an int: the most negative one stays negative.
     if (size == INT32_MIN)
         return refuse(walk.why, "a size of %d bytes", size);
+    packed = size < 0;
     const uint64_t wanted = static_cast<uint64_t>(size < 0 ? -int64_t{size} : int64_t{size});
     if (!countRead(walk, LONG_BYTES * 3 + wanted))
         return false;
@@ -117,10 +119,11 @@ bool checkObject(DatafileWalk &walk, RecordCursor &in, int32_t type, int slot)
         return refuse(walk.why, "an object of the type that marks the end of the list");
     std::vector<unsigned char> unpacked;
     RecordCursor chunk{};
-    if (!readChunk(walk, in, unpacked, chunk))
+    bool packed = false;
+    if (!readChunk(walk, in, unpacked, chunk, packed))
         return false;
     if (type != DAT_FILE) {
-        return checkPayload(walk, type, topSlotUse(slot), chunk, slot < DATA_SLOT_COUNT ? slot : -1);
+        return checkPayload(walk, type, topSlotUse(slot), chunk, packed, slot < DATA_SLOT_COUNT ? slot : -1);
     }
     char nestedSlot[SLOT_NAME_SIZE + 2];
     snprintf(nestedSlot, sizeof nestedSlot, "%s/", walk.slot);
@@ -182,6 +185,7 @@ bool unpackFile(DatafileWalk &walk, const std::vector<unsigned char> &file, std:
     if (magic != F_PACK_MAGIC && magic != F_NOPACK_MAGIC)
         return false;
     opens = true;
+    walk.packedFile = magic == F_PACK_MAGIC;
     if (file.size() > MAX_DATAFILE_BYTES)
         return refuse(walk.why, "the file is larger than %llu MB", static_cast<unsigned long long>(MAX_DATAFILE_BYTES >> 20));
     if (magic == F_NOPACK_MAGIC) {

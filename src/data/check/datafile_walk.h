@@ -20,6 +20,7 @@ struct DatafileWalk {
     int pictureHeightPx[DATA_SLOT_COUNT];  // of the bitmaps in the slots read so far
     char slot[SLOT_NAME_SIZE];             // empty for the header
     char typeName[WALK_TYPE_NAME_SIZE];    // of the object being checked; empty for none
+    bool packedFile;                       // a packed ("slh!") file
     Problem why;
 };
 

@@ -64,12 +64,15 @@ bool checkRleSpriteBody(RecordCursor &in, int depth, LoadBudget &budget, Problem
 // A 16-colour picture of the older format, which read_bitmap keeps at 8 bits.
 bool checkPlanarBitmapBody(RecordCursor &in, LoadBudget &budget, Problem &why);
 bool checkPalette(RecordCursor &in, SlotUse use, Problem &why);
-bool checkFont(RecordCursor &in, SlotUse use, LoadBudget &budget, Problem &why);
+// `endIsExact` tells whether the loader's end-of-file test comes true at the last byte
+// of `in`, as it does in unpacked data: only there does a proportional font of fewer
+// glyphs than its format's stop where its bytes end.
+bool checkFont(RecordCursor &in, SlotUse use, bool endIsExact, LoadBudget &budget, Problem &why);
 // The fonts of the formats before Allegro 3.9, of `glyphs` characters: fixed ones of
 // 8 x `heightPx` glyphs (read_font_fixed) and proportional ones of 8-bit bitmaps
 // (read_font_prop).
 bool checkFixedFontGlyphs(RecordCursor &in, int heightPx, int glyphs, LoadBudget &budget, Problem &why);
-bool checkProportionalFontGlyphs(RecordCursor &in, int glyphs, LoadBudget &budget, Problem &why);
+bool checkProportionalFontGlyphs(RecordCursor &in, int glyphs, bool endIsExact, LoadBudget &budget, Problem &why);
 bool checkSample(RecordCursor &in, SlotUse use, LoadBudget &budget, Problem &why);
 bool checkMidi(RecordCursor &in, SlotUse use, LoadBudget &budget, Problem &why);
 // What the game's record readers build from a record (obstacles, sub-bitmaps of a sheet
