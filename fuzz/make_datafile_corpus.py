@@ -13,6 +13,9 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "compat"))
+
+from datafile_splice import packed_as_literals  # noqa: E402
 OUT = os.path.join(HERE, "corpus", "datafile_check")
 # Objects of the shipped file above this size are stored packed, to keep seeds small.
 PACK_ABOVE_BYTES = 16384
@@ -102,15 +105,6 @@ def old_datafile(objects):
     """A datafile of the format of Allegro 2 and earlier: a 16-bit count, then each object
     as its 16-bit type and its bytes."""
     return b"slh." + b"all." + be16(len(objects)) + b"".join(be16(kind) + body for kind, body in objects)
-
-
-def packed_as_literals(data):
-    """A packed ("slh!") file of the bytes after the plain magic, every byte a literal."""
-    body = data[4:]
-    out = bytearray(b"slh!")
-    for at in range(0, len(body), 8):
-        out += b"\xff" + body[at:at + 8]
-    return bytes(out)
 
 
 # The type ids of the older format (Allegro's V1_DAT_*).
