@@ -123,9 +123,11 @@ def _old_object(obj):
 
 
 def write_old_format(objects):
-    """A datafile of the format of Allegro 2 and earlier, of these objects (as read_objects
-    gives them): 8-bit pictures, palettes, mono fonts, samples, tunes and raw data."""
-    return OLD_MAGIC + _word(len(objects)) + b"".join(_old_object(obj) for obj in objects)
+    """A datafile of the format of Allegro 2 and earlier, of these objects: each either as
+    read_objects gives it (8-bit pictures, palettes, mono fonts, samples, tunes and raw
+    data) or, as a pair (type id, bytes), already in the older format."""
+    return OLD_MAGIC + _word(len(objects)) + b"".join(
+        _word(obj[0]) + obj[1] if isinstance(obj, tuple) else _old_object(obj) for obj in objects)
 
 
 def packed_as_literals(data):

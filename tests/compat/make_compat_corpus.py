@@ -196,10 +196,36 @@ def nested_every_kind(made):
 
 
 # Objects made here, some from the grabbed ones, by name.
+RLE_LINE_PAST_WIDTH = bytes([0x03, 1, 2, 3, 0xFE, 0x00])  # 3 pixels and a skip of 2 on a line of 2
+
+
+def short_proportional_font(_made):
+    """A font of the format before Allegro 3.9 (height -1) of only 5 of its 224 glyphs,
+    ending with its chunk: the loader adds the rest as empty glyphs."""
+    glyph = struct.pack(">HH", 4, 6) + bytes([1, 0, 1, 0] * 6)
+    return new_object(b"FONT", b"SHORT_FONT", struct.pack(">h", -1) + glyph * 5)
+
+
 DERIVED_OBJECTS = {
     "data-empty": lambda _made: new_object(b"DATA", b"EMPTY_BIN", b""),
     "palette-above-63": palette_above_63,
     "nested-every-kind": nested_every_kind,
+    "rle-empty": lambda _made: new_object(b"RLE ", b"EMPTY_RLE", struct.pack(">hHHi", 8, 0, 0, 0)),
+    "rle-16bit-no-lines": lambda _made: new_object(b"RLE ", b"FLAT_RLE", struct.pack(">hHHi", 16, 9, 0, 0)),
+    "rle-past-width": lambda _made: new_object(b"RLE ", b"WIDE_RUN_RLE", struct.pack(">hHHi", 8, 2, 1, len(
+        RLE_LINE_PAST_WIDTH)) + RLE_LINE_PAST_WIDTH),
+    "font-proportional-short": short_proportional_font,
+}
+
+# Pictures and sprites stored as RGBA 15 bits, which dat never writes: the game loads them
+# as 15 bits, its own depth, but dat at its own depth finds no conversion for them and
+# cannot read them. One in each slot the game never reads.
+RGBA15_PIXELS = struct.pack("<8H", 0x1234, 0xF81F, 0x7FFF, 0, 0x4321, 0xF81F, 0x0F0F, 0xFFFF)
+RGBA15_OBJECTS = {
+    1: new_object(b"BMP ", b"RGBA15_BMP", struct.pack(">hHH", -15, 4, 2) + RGBA15_PIXELS),
+    2: new_object(b"CMP ", b"RGBA15_CMP", struct.pack(">hHH", -15, 2, 4) + RGBA15_PIXELS),
+    9: new_object(b"RLE ", b"RGBA15_RLE", struct.pack(">hHHi", -15, 4, 1, 10) +
+                  struct.pack("<5H", 0xFFFF, 2, 0x1234, 0x4321, 0xF81F)),
 }
 
 
@@ -289,11 +315,42 @@ def at_8_bits(obj, palette, avoid=frozenset()):
     return obj[:at] + struct.pack(">hHH", 8, w, h) + pixels
 
 
-def in_old_format(packed):
+# Objects of every kind the older format knows, as (type id, bytes): Allegro's V1_DAT_*
+# ids, each with the bytes read_old_datafile reads for it.
+def old_kinds(packed):
+    planes = struct.pack(">HH", 32, 8) + bytes((i * 37) & 0xFF for i in range(32 * 8 // 16 * 8))
+    pixels = struct.pack(">HH", 6, 4) + bytes((i * 11) & 0xFF for i in range(24))
+    rle_line = bytes([0xFE, 0x03, 7, 8, 9, 0xFF, 0x00])  # skip 2, 3 pixels, skip 1
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, "s.wav")
+        sample(source, 8, 1, SAMPLE_FRAMES)
+        with wave.open(source) as w:
+            frames = w.readframes(SAMPLE_FRAMES)
+    return [
+        (1, bytes((c * 3 + row) & 0xFF for c in range(95) for row in range(8))),  # FONT, 8x8
+        (2, planes), (4, struct.pack(">H", 0) + planes),  # BITMAP_16, SPRITE_16
+        (5, struct.pack(">H", 0) + pixels),  # SPRITE_256
+        (6, bytes(range(0, 240, 5))),  # PALETTE_16
+        (12, struct.pack(">HHi", 8, SAMPLE_RATE_HZ, SAMPLE_FRAMES) + frames),  # SAMPLE
+        (13, struct.pack(">H", 96) + struct.pack(">i", len(SHORT_TUNE) + 4) + bytes(SHORT_TUNE) +
+         bytes([0x00, 0xFF, 0x2F, 0x00]) + bytes(31 * 4)),  # MIDI
+        (14, struct.pack(">HHi", 6, 2, 2 * len(rle_line)) + rle_line * 2),  # RLE_SPRITE
+        (15, struct.pack(">i", 6) + b"FLIC\0\0"),  # FLI
+        (16, pixels), (17, pixels),  # C_SPRITE, XC_SPRITE
+        (0x7A7A, struct.pack(">i", 5) + b"other"),  # an id it does not know: DATA
+        # Last: unpacked, it ends the file early, and the loader stops there and adds empty
+        # glyphs; in a packed file its end test comes too late, and the font is whole.
+        (9, b"".join(struct.pack(">HH", 3, 5) + bytes([1]) * 15 for _ in range(95 if packed else 10))),  # FONT_PROP
+    ]
+
+
+def in_old_format(packed, spare_kinds=False):
     """krv.dat in the format of Allegro 2 and earlier, which holds 8-bit pictures only:
     each picture in the colours of the default palette that the game loads it through
     (the character in colours the level sheet does not use, so that it can be told from
-    the level), then every object written in the older format, packed when asked."""
+    the level), then every object written in the older format, packed when asked; with
+    spare_kinds, the slots the game never reads and more past the sixteenth hold every
+    kind of object the older format knows."""
     def make(_dat, krv, target, _objects, _folder):
         palette = DEFAULT_PALETTE
         with open(krv, "rb") as f:
@@ -304,6 +361,11 @@ def in_old_format(packed):
         level = slots[LEVEL_SHEET_SLOT]
         used = {palette[i] for i in set(level[payload_start(level) + 6:])}
         slots[CHARACTER_SHEET_SLOT] = at_8_bits(slots[CHARACTER_SHEET_SLOT], palette, frozenset(used))
+        if spare_kinds:
+            kinds = old_kinds(packed)
+            for slot, kind in zip(UNREAD_SLOTS, kinds):
+                slots[slot] = kind
+            slots.extend(kinds)
         old = write_old_format(slots)
         with open(target, "wb") as f:
             f.write(packed_as_literals(old) if packed else old)
@@ -316,6 +378,17 @@ def packed_after(make_first, option):
         make_first(dat, krv, target, objects, folder)
         run([dat, "-n0", option, target])
     return make
+
+
+def as_rgba15(slot):
+    """krv.dat with the 15-bit picture of this slot stored as RGBA 15 bits, its pixels as
+    they are."""
+    def change(slots, _objects):
+        at = payload_start(slots[slot])
+        if struct.unpack(">h", slots[slot][at:at + 2])[0] != 15:
+            raise ValueError("slot %d does not hold a 15-bit picture" % slot)
+        slots[slot] = slots[slot][:at] + struct.pack(">h", -15) + slots[slot][at + 2:]
+    return change
 
 
 def spliced(change):
@@ -334,8 +407,19 @@ def in_slot(slot, name):
     return change
 
 
+def put(slot, obj):
+    def change(slots, _objects):
+        slots[slot] = obj
+    return change
+
+
 def past_sixteen(slots, objects):
     slots.extend(objects[name] for name in sorted(objects))
+
+
+# The variants holding RGBA 15 objects, which dat cannot read (RGBA15_OBJECTS).
+DAT_CANNOT_READ = {"slot%d-rgba15" % slot for slot in PICTURE_OBJECTS} | {
+    "slot%d-rgba15-object" % slot for slot in RGBA15_OBJECTS}
 
 
 def variants():
@@ -352,10 +436,16 @@ def variants():
         "past-sixteen-packed-c2": ("past-sixteen", packed_after(spliced(past_sixteen), "-c2")),
         "old-format": ("old-format", in_old_format(False)),
         "old-format-packed": ("old-format", in_old_format(True)),
+        "old-format-every-kind": ("old-format", in_old_format(False, spare_kinds=True)),
+        "old-format-every-kind-packed": ("old-format", in_old_format(True, spare_kinds=True)),
     }
     for slot in PICTURE_OBJECTS:
         for depth in PICTURE_DEPTHS:
             table["slot%d-regrabbed-%dbit" % (slot, depth)] = ("slot%d-regrabbed" % slot, picture_at(slot, depth))
+    for slot in PICTURE_OBJECTS:
+        table["slot%d-rgba15" % slot] = ("rgba15-pictures", spliced(as_rgba15(slot)))
+    for slot, obj in RGBA15_OBJECTS.items():
+        table["slot%d-rgba15-object" % slot] = ("unread-rgba15", spliced(put(slot, obj)))
     for group, slot, name in PLAYED_SOUNDS:
         table["slot%d-%s" % (slot, name)] = ("played-" + group, spliced(in_slot(slot, name)))
     for name in list(OBJECTS) + list(DERIVED_OBJECTS):
@@ -381,7 +471,8 @@ def main(argv):
             target = os.path.join(out, name + ".dat")
             make(dat, krv, target, objects, folder)
             # dat reads it with Allegro's own loader: a splice that broke the file stops here.
-            run([dat, "-l", target])
+            if name not in DAT_CANNOT_READ:
+                run([dat, "-l", target])
 
 
 if __name__ == "__main__":
