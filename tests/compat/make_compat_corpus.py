@@ -2,8 +2,9 @@
 """Writes the compatibility corpus: copies of the built krv.dat that Allegro's `dat` tool
 repacked, stripped or regrabbed, with objects past the sixteenth, and with each slot the
 game never reads holding in turn each kind of object Allegro knows, and with the sounds
-the game plays replaced by others. Every one of them
-must play like krv.dat itself (tests/compat/play_variant.sh).
+the game plays replaced by others; the whole file in the format of Allegro 2 and earlier,
+which `dat` no longer writes, and its pictures stored as RGBA 15 bits, which `dat` never
+writes. Every one of them must play like krv.dat itself (tests/compat/play_variant.sh).
 
     make_compat_corpus.py --list                          "<group> <variant>" lines
     make_compat_corpus.py DAT KRV.DAT OUT_DIR PALETTE     writes OUT_DIR/<name>.dat
@@ -15,8 +16,10 @@ Objects are grabbed by `dat` from small source files written here, each into a d
 of its own; as `dat` cannot place an object at a given position, datafile_splice puts it
 into the slot. Three objects are not grabbed whole: a palette with components above 63
 (`dat` takes palettes from pictures, whose components it brings to 0..63), a nested
-datafile of every kind of object (`dat -r` takes a file's type from its name only), and
-binary data of 0 bytes (`dat` refuses an empty file).
+datafile of every kind of object (`dat -r` takes a file's type from its name only),
+binary data of 0 bytes (`dat` refuses an empty file), and the sprites and fonts that `dat`
+does not write: empty RLE sprites, RLE lines past the width, RGBA 15 objects and a
+proportional font of fewer glyphs than its format's 224.
 """
 import os
 import shutil
