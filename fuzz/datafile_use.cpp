@@ -110,6 +110,16 @@ void drawBitmap(BITMAP *canvas, BITMAP *picture)
     destroy_bitmap(part);
 }
 
+// The older format's 16-colour pictures stay at 8 bits, as the loader reads them without
+// conversion: where the game shows no picture they are only read.
+void useBitmap(BITMAP *canvas, BITMAP *picture, SlotUse use)
+{
+    if (bitmap_color_depth(picture) == 15 || use == USE_BLIT_PICTURE || use == USE_SHEET_PICTURE)
+        drawBitmap(canvas, picture);
+    else
+        readBitmap(picture);
+}
+
 void readFont(const FONT *font)
 {
     if (font->vtable == font_vtable_mono) {
@@ -206,7 +216,7 @@ void useObjects(BITMAP *canvas, const DATAFILE *data, bool topLevel)
             useObjects(canvas, static_cast<const DATAFILE *>(object->dat), false);
             break;
         case DAT_BITMAP:
-            drawBitmap(canvas, static_cast<BITMAP *>(object->dat));
+            useBitmap(canvas, static_cast<BITMAP *>(object->dat), use);
             break;
         case DAT_RLE_SPRITE:
         case DAT_C_SPRITE:

@@ -13,6 +13,9 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "compat"))
+
+from datafile_splice import packed_as_literals  # noqa: E402
 OUT = os.path.join(HERE, "corpus", "datafile_check")
 # Objects of the shipped file above this size are stored packed, to keep seeds small.
 PACK_ABOVE_BYTES = 16384
@@ -53,7 +56,7 @@ def nested(objects):
 
 
 def bitmap(depth, w, h, fill=0x11):
-    per_pixel = {8: 1, 15: 2, 16: 2, 24: 3, 32: 3, -32: 4}[depth]
+    per_pixel = {8: 1, 15: 2, 16: 2, 24: 3, 32: 3, -32: 4, -15: 2}[depth]
     return be16(depth) + be16(w) + be16(h) + bytes([fill]) * (w * h * per_pixel)
 
 
@@ -98,6 +101,28 @@ def rle32():
     return be16(32) + be16(4) + be16(2) + be32(48) + line + line
 
 
+def old_datafile(objects):
+    """A datafile of the format of Allegro 2 and earlier: a 16-bit count, then each object
+    as its 16-bit type and its bytes."""
+    return b"slh." + b"all." + be16(len(objects)) + b"".join(be16(kind) + body for kind, body in objects)
+
+
+# The type ids of the older format (Allegro's V1_DAT_*).
+OLD_FONT, OLD_BITMAP_16, OLD_SPRITE_16, OLD_PALETTE_16 = 1, 2, 4, 6
+OLD_FONT_PROP, OLD_BITMAP, OLD_PALETTE, OLD_SAMPLE, OLD_MIDI, OLD_RLE, OLD_FLI, OLD_CMP = 9, 10, 11, 12, 13, 14, 15, 16
+
+
+def old_objects():
+    planar = be16(16) + be16(2) + b"\xa5" * 16
+    # The 16-colour pictures in slots 1 and 2, where the game shows no picture.
+    return old_datafile([(OLD_BITMAP, bitmap(8, 5, 3)[2:]), (OLD_BITMAP_16, planar), (OLD_SPRITE_16, be16(0) + planar),
+                         (OLD_FONT, b"\x3c" * (95 * 8)), (OLD_FONT_PROP, bitmap(8, 4, 6)[2:] * 95),
+                         (OLD_PALETTE, b"\xfc" * 768),
+                         (OLD_PALETTE_16, b"\x80" * 48), (OLD_SAMPLE, sample(8, 20)), (OLD_MIDI, midi(96, TUNE)),
+                         (OLD_RLE, rle8()[2:]), (OLD_FLI, be32(3) + b"FLI"), (OLD_CMP, bitmap(8, 3, 3)[2:]),
+                         (0, be32(21) + b"KRV-\0\0\0LEVEL     " + b"\0" * 4)])
+
+
 def palette(component):
     return bytes([component, component, component, 0]) * 256
 
@@ -121,6 +146,11 @@ def crafted():
         "nested": datafile([obj(b"FILE", nested([obj(b"FILE", nested([obj(b"BMP ", bitmap(15, 2, 2))])),
                                                  obj(b"SAMP", sample(8, 4))]))]),
         "empty": datafile([]),
+        "rgba15_and_empty_sprites": datafile([obj(b"BMP ", bitmap(-15, 3, 2)), obj(b"CMP ", bitmap(-15, 2, 2)),
+                                              obj(b"RLE ", be16(8) + be16(0) + be16(3) + be32(0)),
+                                              obj(b"RLE ", be16(16) + be16(0) + be16(1) + be32(2) + le16(0xF81F))]),
+        "old_format": old_objects(),
+        "old_format_packed": packed_as_literals(old_objects()),
     }
 
 

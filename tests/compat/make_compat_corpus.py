@@ -2,18 +2,24 @@
 """Writes the compatibility corpus: copies of the built krv.dat that Allegro's `dat` tool
 repacked, stripped or regrabbed, with objects past the sixteenth, and with each slot the
 game never reads holding in turn each kind of object Allegro knows, and with the sounds
-the game plays replaced by others. Every one of them
-must play like krv.dat itself (tests/compat/play_variant.sh).
+the game plays replaced by others; the whole file in the format of Allegro 2 and earlier,
+which `dat` no longer writes, and its pictures stored as RGBA 15 bits, which `dat` never
+writes. Every one of them must play like krv.dat itself (tests/compat/play_variant.sh).
 
     make_compat_corpus.py --list                          "<group> <variant>" lines
-    make_compat_corpus.py DAT KRV.DAT OUT_DIR             writes OUT_DIR/<name>.dat
+    make_compat_corpus.py DAT KRV.DAT OUT_DIR PALETTE     writes OUT_DIR/<name>.dat
+
+PALETTE is a program that prints the 15-bit colours of Allegro's default palette
+(default_palette.cpp), through which the game loads 8-bit pictures.
 
 Objects are grabbed by `dat` from small source files written here, each into a datafile
 of its own; as `dat` cannot place an object at a given position, datafile_splice puts it
 into the slot. Three objects are not grabbed whole: a palette with components above 63
 (`dat` takes palettes from pictures, whose components it brings to 0..63), a nested
-datafile of every kind of object (`dat -r` takes a file's type from its name only), and
-binary data of 0 bytes (`dat` refuses an empty file).
+datafile of every kind of object (`dat -r` takes a file's type from its name only),
+binary data of 0 bytes (`dat` refuses an empty file), and the sprites and fonts that `dat`
+does not write: empty RLE sprites, RLE lines past the width, RGBA 15 objects and a
+proportional font of fewer glyphs than its format's 224.
 """
 import os
 import shutil
@@ -28,7 +34,8 @@ sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "content"))
 sys.path.insert(0, HERE)
 
 from bmpfile import MASK, Image, write_bmp8, write_bmp24  # noqa: E402
-from datafile_splice import nested_object, new_object, only_object, payload_start, read_objects, write_objects  # noqa: E402
+from datafile_splice import (nested_object, new_object, only_object, packed_as_literals, payload_start,  # noqa: E402
+                             read_objects, write_objects, write_old_format)
 
 # The slots krv.dat keeps for nothing (src/data/slots.h leaves them out).
 UNREAD_SLOTS = (1, 2, 9)
@@ -192,10 +199,36 @@ def nested_every_kind(made):
 
 
 # Objects made here, some from the grabbed ones, by name.
+RLE_LINE_PAST_WIDTH = bytes([0x03, 1, 2, 3, 0xFE, 0x00])  # 3 pixels and a skip of 2 on a line of 2
+
+
+def short_proportional_font(_made):
+    """A font of the format before Allegro 3.9 (height -1) of only 5 of its 224 glyphs,
+    ending with its chunk: the loader adds the rest as empty glyphs."""
+    glyph = struct.pack(">HH", 4, 6) + bytes([1, 0, 1, 0] * 6)
+    return new_object(b"FONT", b"SHORT_FONT", struct.pack(">h", -1) + glyph * 5)
+
+
 DERIVED_OBJECTS = {
     "data-empty": lambda _made: new_object(b"DATA", b"EMPTY_BIN", b""),
     "palette-above-63": palette_above_63,
     "nested-every-kind": nested_every_kind,
+    "rle-empty": lambda _made: new_object(b"RLE ", b"EMPTY_RLE", struct.pack(">hHHi", 8, 0, 0, 0)),
+    "rle-16bit-no-lines": lambda _made: new_object(b"RLE ", b"FLAT_RLE", struct.pack(">hHHi", 16, 9, 0, 0)),
+    "rle-past-width": lambda _made: new_object(b"RLE ", b"WIDE_RUN_RLE", struct.pack(">hHHi", 8, 2, 1, len(
+        RLE_LINE_PAST_WIDTH)) + RLE_LINE_PAST_WIDTH),
+    "font-proportional-short": short_proportional_font,
+}
+
+# Pictures and sprites stored as RGBA 15 bits, which dat never writes: the game loads them
+# as 15 bits, its own depth, but dat at its own depth finds no conversion for them and
+# cannot read them. One in each slot the game never reads.
+RGBA15_PIXELS = struct.pack("<8H", 0x1234, 0xF81F, 0x7FFF, 0, 0x4321, 0xF81F, 0x0F0F, 0xFFFF)
+RGBA15_OBJECTS = {
+    1: new_object(b"BMP ", b"RGBA15_BMP", struct.pack(">hHH", -15, 4, 2) + RGBA15_PIXELS),
+    2: new_object(b"CMP ", b"RGBA15_CMP", struct.pack(">hHH", -15, 2, 4) + RGBA15_PIXELS),
+    9: new_object(b"RLE ", b"RGBA15_RLE", struct.pack(">hHHi", -15, 4, 1, 10) +
+                  struct.pack("<5H", 0xFFFF, 2, 0x1234, 0x4321, 0xF81F)),
 }
 
 
@@ -250,12 +283,115 @@ def picture_at(slot, depth):
     return make
 
 
+STORED_MASK = 0xF81F  # magenta as a 15- or 16-bit picture stores it (5-6-5)
+CHARACTER_SHEET_SLOT, LEVEL_SHEET_SLOT = 8, 3
+# The default palette's colours, read once by main() from the PALETTE program.
+DEFAULT_PALETTE = []
+
+
+def default_palette(tool):
+    """The 15-bit colour, as (red, green, blue) of 0 to 31, of each index of the default palette."""
+    lines = subprocess.run([tool], check=True, stdout=subprocess.PIPE, timeout=DAT_TIMEOUT_S).stdout.split(b"\n")
+    return [tuple(int(v) for v in line.split()) for line in lines if line]
+
+
+def at_8_bits(obj, palette, avoid=frozenset()):
+    """A 15-bit picture as 8-bit indices of the palette it is loaded through: magenta
+    to the index that gives magenta, every other colour to the nearest index that gives
+    neither magenta nor a colour of `avoid`."""
+    at = payload_start(obj)
+    depth, w, h = struct.unpack(">hHH", obj[at:at + 6])
+    if depth != 15:
+        raise ValueError("a %d-bit picture, not 15" % depth)
+    words = struct.unpack("<%dH" % (w * h), obj[at + 6:at + 6 + 2 * w * h])
+    magenta = (31, 0, 31)
+    mask_index = palette.index(magenta)
+    allowed = [i for i, c in enumerate(palette) if c != magenta and c not in avoid]
+    nearest = {STORED_MASK: mask_index}
+
+    def index_of(word):
+        if word not in nearest:
+            colour = (word >> 11, (word >> 6) & 31, word & 31)
+            nearest[word] = min(allowed, key=lambda i: sum((a - b) ** 2 for a, b in zip(palette[i], colour)))
+        return nearest[word]
+    pixels = bytes(index_of(word) for word in words)
+    return obj[:at] + struct.pack(">hHH", 8, w, h) + pixels
+
+
+# Objects of every kind the older format knows, as (type id, bytes): Allegro's V1_DAT_*
+# ids, each with the bytes read_old_datafile reads for it.
+def old_kinds(packed):
+    planes = struct.pack(">HH", 32, 8) + bytes((i * 37) & 0xFF for i in range(32 * 8 // 16 * 8))
+    pixels = struct.pack(">HH", 6, 4) + bytes((i * 11) & 0xFF for i in range(24))
+    rle_line = bytes([0xFE, 0x03, 7, 8, 9, 0xFF, 0x00])  # skip 2, 3 pixels, skip 1
+    with tempfile.TemporaryDirectory() as folder:
+        source = os.path.join(folder, "s.wav")
+        sample(source, 8, 1, SAMPLE_FRAMES)
+        with wave.open(source) as w:
+            frames = w.readframes(SAMPLE_FRAMES)
+    return [
+        (1, bytes((c * 3 + row) & 0xFF for c in range(95) for row in range(8))),  # FONT, 8x8
+        (2, planes), (4, struct.pack(">H", 0) + planes),  # BITMAP_16, SPRITE_16
+        (5, struct.pack(">H", 0) + pixels),  # SPRITE_256
+        (6, bytes(range(0, 240, 5))),  # PALETTE_16
+        (12, struct.pack(">HHi", 8, SAMPLE_RATE_HZ, SAMPLE_FRAMES) + frames),  # SAMPLE
+        (13, struct.pack(">H", 96) + struct.pack(">i", len(SHORT_TUNE) + 4) + bytes(SHORT_TUNE) +
+         bytes([0x00, 0xFF, 0x2F, 0x00]) + bytes(31 * 4)),  # MIDI
+        (14, struct.pack(">HHi", 6, 2, 2 * len(rle_line)) + rle_line * 2),  # RLE_SPRITE
+        (15, struct.pack(">i", 6) + b"FLIC\0\0"),  # FLI
+        (16, pixels), (17, pixels),  # C_SPRITE, XC_SPRITE
+        (0x7A7A, struct.pack(">i", 5) + b"other"),  # an id it does not know: DATA
+        # Last: unpacked, it ends the file early, and the loader stops there and adds empty
+        # glyphs; in a packed file its end test comes too late, and the font is whole.
+        (9, b"".join(struct.pack(">HH", 3, 5) + bytes([1]) * 15 for _ in range(95 if packed else 10))),  # FONT_PROP
+    ]
+
+
+def in_old_format(packed, spare_kinds=False):
+    """krv.dat in the format of Allegro 2 and earlier, which holds 8-bit pictures only:
+    each picture in the colours of the default palette that the game loads it through
+    (the character in colours the level sheet does not use, so that it can be told from
+    the level), then every object written in the older format, packed when asked; with
+    spare_kinds, the slots the game never reads and more past the sixteenth hold every
+    kind of object the older format knows."""
+    def make(_dat, krv, target, _objects, _folder):
+        palette = DEFAULT_PALETTE
+        with open(krv, "rb") as f:
+            slots = read_objects(f.read())
+        for slot in PICTURE_OBJECTS:
+            if slot != CHARACTER_SHEET_SLOT:
+                slots[slot] = at_8_bits(slots[slot], palette)
+        level = slots[LEVEL_SHEET_SLOT]
+        used = {palette[i] for i in set(level[payload_start(level) + 6:])}
+        slots[CHARACTER_SHEET_SLOT] = at_8_bits(slots[CHARACTER_SHEET_SLOT], palette, frozenset(used))
+        if spare_kinds:
+            kinds = old_kinds(packed)
+            for slot, kind in zip(UNREAD_SLOTS, kinds):
+                slots[slot] = kind
+            slots.extend(kinds)
+        old = write_old_format(slots)
+        with open(target, "wb") as f:
+            f.write(packed_as_literals(old) if packed else old)
+    return make
+
+
 def packed_after(make_first, option):
     """A variant as make_first writes it, then packed by dat with -c1 or -c2."""
     def make(dat, krv, target, objects, folder):
         make_first(dat, krv, target, objects, folder)
         run([dat, "-n0", option, target])
     return make
+
+
+def as_rgba15(slot):
+    """krv.dat with the 15-bit picture of this slot stored as RGBA 15 bits, its pixels as
+    they are."""
+    def change(slots, _objects):
+        at = payload_start(slots[slot])
+        if struct.unpack(">h", slots[slot][at:at + 2])[0] != 15:
+            raise ValueError("slot %d does not hold a 15-bit picture" % slot)
+        slots[slot] = slots[slot][:at] + struct.pack(">h", -15) + slots[slot][at + 2:]
+    return change
 
 
 def spliced(change):
@@ -274,8 +410,19 @@ def in_slot(slot, name):
     return change
 
 
+def put(slot, obj):
+    def change(slots, _objects):
+        slots[slot] = obj
+    return change
+
+
 def past_sixteen(slots, objects):
     slots.extend(objects[name] for name in sorted(objects))
+
+
+# The variants holding RGBA 15 objects, which dat cannot read (RGBA15_OBJECTS).
+DAT_CANNOT_READ = {"slot%d-rgba15" % slot for slot in PICTURE_OBJECTS} | {
+    "slot%d-rgba15-object" % slot for slot in RGBA15_OBJECTS}
 
 
 def variants():
@@ -290,10 +437,18 @@ def variants():
         # Every kind of object packed, nested ones too.
         "past-sixteen-packed-c1": ("past-sixteen", packed_after(spliced(past_sixteen), "-c1")),
         "past-sixteen-packed-c2": ("past-sixteen", packed_after(spliced(past_sixteen), "-c2")),
+        "old-format": ("old-format", in_old_format(False)),
+        "old-format-packed": ("old-format", in_old_format(True)),
+        "old-format-every-kind": ("old-format", in_old_format(False, spare_kinds=True)),
+        "old-format-every-kind-packed": ("old-format", in_old_format(True, spare_kinds=True)),
     }
     for slot in PICTURE_OBJECTS:
         for depth in PICTURE_DEPTHS:
             table["slot%d-regrabbed-%dbit" % (slot, depth)] = ("slot%d-regrabbed" % slot, picture_at(slot, depth))
+    for slot in PICTURE_OBJECTS:
+        table["slot%d-rgba15" % slot] = ("rgba15-pictures", spliced(as_rgba15(slot)))
+    for slot, obj in RGBA15_OBJECTS.items():
+        table["slot%d-rgba15-object" % slot] = ("unread-rgba15", spliced(put(slot, obj)))
     for group, slot, name in PLAYED_SOUNDS:
         table["slot%d-%s" % (slot, name)] = ("played-" + group, spliced(in_slot(slot, name)))
     for name in list(OBJECTS) + list(DERIVED_OBJECTS):
@@ -307,9 +462,10 @@ def main(argv):
     if argv == ["--list"]:
         print("\n".join("%s %s" % (group, name) for name, (group, _make) in table.items()))
         return
-    if len(argv) != 3:
+    if len(argv) != 4:
         raise SystemExit(__doc__)
-    dat, krv, out = (os.path.abspath(a) for a in argv)
+    dat, krv, out, palette_tool = (os.path.abspath(a) for a in argv)
+    DEFAULT_PALETTE[:] = default_palette(palette_tool)
     shutil.rmtree(out, ignore_errors=True)
     os.makedirs(out)
     with tempfile.TemporaryDirectory() as folder:
@@ -318,7 +474,8 @@ def main(argv):
             target = os.path.join(out, name + ".dat")
             make(dat, krv, target, objects, folder)
             # dat reads it with Allegro's own loader: a splice that broke the file stops here.
-            run([dat, "-l", target])
+            if name not in DAT_CANNOT_READ:
+                run([dat, "-l", target])
 
 
 if __name__ == "__main__":

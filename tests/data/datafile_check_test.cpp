@@ -6,6 +6,8 @@
 #include "support/temp_folder.h"
 
 #include <allegro.h>
+#include <allegro/internal/aintern.h>
+#include <algorithm>
 #include <cstdlib>
 #include <gtest/gtest.h>
 #include <string>
@@ -16,6 +18,7 @@ struct Checked {
     bool accepted;
     std::string problem;  // the message without "Cannot load <path>: "
     bool loads;           // whether load_datafile then returned a datafile
+    std::vector<int> types;  // of the objects it loaded
 };
 
 Checked check(const Bytes &bytes)
@@ -26,13 +29,15 @@ Checked check(const Bytes &bytes)
     const std::string path = folder.path + "/krv.dat";
     writeBytes(bytes, path);
     char problem[DATAFILE_PROBLEM_SIZE] = "";
-    Checked result{checkDatafile(path.c_str(), problem, sizeof problem) == TRUE, problem, false};
+    Checked result{checkDatafile(path.c_str(), problem, sizeof problem) == TRUE, problem, false, {}};
     const std::string prefix = "Cannot load " + path + ": ";
     if (result.problem.compare(0, prefix.size(), prefix) == 0)
         result.problem.erase(0, prefix.size());
     if (result.accepted) {
         DATAFILE *data = load_datafile(path.c_str());
         result.loads = data != nullptr;
+        for (const DATAFILE *one = data; one != nullptr && one->type != DAT_END; ++one)
+            result.types.push_back(one->type);
         unload_datafile(data);
     }
     return result;
@@ -74,6 +79,65 @@ Bytes rle15Payload(int64_t declaredSize)
     return rleHeader(15, 4, 2, declaredSize) + line + line;
 }
 
+// A datafile of the format of Allegro 2 and earlier, of these objects.
+Bytes oldDatafile(const std::vector<Bytes> &objects)
+{
+    Bytes file = Bytes{'s', 'l', 'h', '.', 'a', 'l', 'l', '.'} + bigWord(static_cast<int>(objects.size()));
+    for (const Bytes &one : objects)
+        file = file + one;
+    return file;
+}
+
+// An object of the older format: its 16-bit type id, then its bytes.
+Bytes oldObject(int type, const Bytes &bytes)
+{
+    return bigWord(type) + bytes;
+}
+
+// An 8-bit picture of the older format: no depth, only the size and the pixels.
+Bytes oldPicture(int widthPx, int heightPx)
+{
+    return sliced(bitmapPayload(8, widthPx, heightPx), 2, 0);
+}
+
+// A 16-colour picture: a plane of four words for every 16 pixels.
+Bytes oldPlanarPicture(int widthPx, int heightPx)
+{
+    return bigWord(widthPx) + bigWord(heightPx) + repeated(static_cast<size_t>(widthPx * heightPx / 16 * 8), 0xA5);
+}
+
+// A proportional font of the older format: `glyphs` 8-bit bitmaps and no header.
+Bytes oldProportionalFont(int glyphs)
+{
+    return sliced(proportionalFontPayload(glyphs), 2, 0);
+}
+
+// The bytes as Allegro's LZSS stream of literals only: a flag byte before every eight.
+Bytes lzssLiterals(const Bytes &bytes)
+{
+    Bytes packed;
+    for (size_t at = 0; at < bytes.size(); at += 8) {
+        packed.push_back(0xFF);
+        packed.insert(packed.end(), bytes.begin() + static_cast<long>(at),
+                      bytes.begin() + static_cast<long>(std::min(at + 8, bytes.size())));
+    }
+    return packed;
+}
+
+// An object whose chunk is packed.
+Bytes packedObject(const char type[5], const Bytes &payload)
+{
+    const Bytes packed = lzssLiterals(payload);
+    return Bytes(type, type + 4) + bigLong(static_cast<int64_t>(packed.size())) +
+           bigLong(-static_cast<int64_t>(payload.size())) + packed;
+}
+
+// A plain datafile packed whole ("slh!").
+Bytes packedAsLiterals(const Bytes &file)
+{
+    return Bytes{'s', 'l', 'h', '!'} + lzssLiterals(sliced(file, 4, 0));
+}
+
 // A DATA object inside `levels` nested datafile objects.
 Bytes nestedObject(int levels)
 {
@@ -89,6 +153,14 @@ Bytes fromSlot(int slot, const std::vector<Bytes> &objects)
     std::vector<Bytes> all(static_cast<size_t>(slot), object("DATA", Bytes{}));
     all.insert(all.end(), objects.begin(), objects.end());
     return datafile(all);
+}
+
+// The same in the older format.
+Bytes fromSlotOld(int slot, const std::vector<Bytes> &objects)
+{
+    std::vector<Bytes> all(static_cast<size_t>(slot), oldObject(V1_DAT_DATA, bigLong(0)));
+    all.insert(all.end(), objects.begin(), objects.end());
+    return oldDatafile(all);
 }
 
 Bytes inSlot(int slot, const Bytes &one)
@@ -160,6 +232,22 @@ TEST(CheckDatafile, AcceptsEveryObjectTypeTheLoaderKnowsAndTheLoaderThenLoadsIt)
                    object("BMP ", bitmapPayload(16, 3, 2)), object("BMP ", bitmapPayload(24, 3, 2)),
                    object("BMP ", bitmapPayload(32, 3, 2)), object("BMP ", bitmapPayload(-32, 3, 2))})},
         {"empty bitmaps", datafile({object("BMP ", bitmapPayload(15, 0, 5)), object("BMP ", bitmapPayload(8, 4, 0))})},
+        // Loaded as 15 bits: the game's own depth is taken before a conversion is looked for.
+        {"a bitmap, an RLE and a compiled sprite stored as RGBA 15",
+         datafile({object("BMP ", bitmapPayload(-15, 3, 2)), object("CMP ", bitmapPayload(-15, 2, 2)),
+                   object("RLE ", Bytes{0xFF, 0xF1} + sliced(rle15Payload(24), 2, 0))})},
+        {"empty RLE sprites of every depth, lines of no pixels or no lines",
+         datafile({object("RLE ", rleHeader(8, 0, 3, 0)), object("RLE ", rleHeader(8, 5, 0, 2) + Bytes{0x01, 0x07}),
+                   object("RLE ", rleHeader(15, 0, 2, 4) + littleWord(0xF81F) + littleWord(0xF81F)),
+                   object("RLE ", rleHeader(16, 7, 0, 0)),
+                   object("RLE ", rleHeader(32, 0, 1, 4) + littleLong(0xFF00FF))})},
+        // The loader draws a sprite it converts clipped to its size, and leaves a 15-bit one be.
+        {"RLE lines running past the width",
+         datafile({object("RLE ", rleHeader(8, 2, 1, 6) + Bytes{0x03, 1, 2, 3, 0xFE, 0}),
+                   object("RLE ", rleHeader(16, 1, 1, 8) + littleWord(2) + littleWord(1) + littleWord(2) +
+                                      littleWord(0xF81F)),
+                   object("RLE ", rleHeader(15, 1, 1, 10) + littleWord(0xFF00) + littleWord(2) + littleWord(1) +
+                                      littleWord(2) + littleWord(0xF81F))})},
         {"compiled sprites", datafile({object("CMP ", bitmapPayload(15, 5, 5)), object("XCMP", bitmapPayload(8, 2, 2))})},
         {"RLE sprites",
          datafile({object("RLE ", rleHeader(8, 4, 2, 12) + rle8Line + rle8Line), object("RLE ", rle15Payload(24)),
@@ -208,6 +296,33 @@ TEST(CheckDatafile, AcceptsEveryObjectTypeTheLoaderKnowsAndTheLoaderThenLoadsIt)
          fromSlot(16, {object("MIDI", midiPayload(0, Bytes{})), object("PAL ", repeated(3, 99)),
                        object("SAMP", samplePayload(8, 0))})},
         {"no objects", datafile({})},
+        // The format of Allegro 2 and earlier, every type it knows and an unknown one.
+        {"an old-format datafile of every kind of object",
+         oldDatafile({oldObject(V1_DAT_FONT, repeated(95 * 8, 0x3C)), oldObject(V1_DAT_FONT_8x8, repeated(95 * 8, 1)),
+                      oldObject(V1_DAT_FONT_PROP, oldProportionalFont(95)), oldObject(V1_DAT_BITMAP, oldPicture(5, 3)),
+                      oldObject(V1_DAT_BITMAP_256, oldPicture(0, 7)), oldObject(V1_DAT_BITMAP_16, oldPlanarPicture(16, 3)),
+                      oldObject(V1_DAT_SPRITE_256, bigWord(0) + oldPicture(2, 2)),
+                      oldObject(V1_DAT_SPRITE_16, bigWord(0) + oldPlanarPicture(5, 7)),
+                      oldObject(V1_DAT_PALETTE, repeated(256 * 3, 0xFF)), oldObject(V1_DAT_PALETTE_256, repeated(768, 4)),
+                      oldObject(V1_DAT_PALETTE_16, repeated(16 * 3, 200)), oldObject(V1_DAT_SAMPLE, samplePayload(8, 10)),
+                      oldObject(V1_DAT_MIDI, midiPayload(96, shortTuneEvents())),
+                      oldObject(V1_DAT_RLE_SPRITE, sliced(rleHeader(8, 4, 2, 12), 2, 0) + rle8Line + rle8Line),
+                      oldObject(V1_DAT_FLI, bigLong(3) + Bytes{1, 2, 3}),
+                      oldObject(V1_DAT_C_SPRITE, oldPicture(3, 3)), oldObject(V1_DAT_XC_SPRITE, oldPicture(4, 1)),
+                      oldObject(V1_DAT_DATA, bigLong(2) + Bytes{9, 9}), oldObject(0x4142, bigLong(0))})},
+        {"an old-format datafile of no objects", oldDatafile({})},
+        // Unpacked, the loader's end test comes true at the last byte: it stops there and
+        // adds empty glyphs.
+        {"proportional fonts that end early, in both formats",
+         datafile({object("FONT", proportionalFontPayload(3)), object("FONT", proportionalFontPayload(0))})},
+        {"an old-format proportional font ending the file early",
+         oldDatafile({oldObject(V1_DAT_DATA, bigLong(1) + Bytes{5}), oldObject(V1_DAT_FONT_PROP, oldProportionalFont(3))})},
+        {"an old-format file packed", packedAsLiterals(fromSlotOld(2, {oldObject(V1_DAT_BITMAP_16, oldPlanarPicture(8, 8))}))},
+        {"an old-format tune and sample where the game plays them, a font it writes with",
+         fromSlotOld(11, {oldObject(V1_DAT_FONT_PROP, oldProportionalFont(95)),
+                          oldObject(V1_DAT_SAMPLE, samplePayload(16, 10)), oldObject(V1_DAT_DATA, bigLong(0)),
+                          oldObject(V1_DAT_MIDI, midiPayload(96, shortTuneEvents())),
+                          oldObject(V1_DAT_FONT, repeated(95 * 8, 0x18))})},
     };
     for (const auto &c : cases) {
         const Checked result = check(c.file);
@@ -233,8 +348,6 @@ TEST(CheckDatafile, RefusesWhatTheLoaderOrTheGamesUseOfTheSlotWouldMisuse)
         {"count -1", datafileWithCount(-1, {}), "its header: an object count of -1"},
         {"count above the objects", datafileWithCount(3, {tinyData}),
          "slot 1: the file ends before it (the header promises 3 objects)"},
-        {"old format", Bytes{'s', 'l', 'h', '.', 'a', 'l', 'l', '.', 0, 1},
-         "its header: the datafile format of Allegro 2 and earlier, which cannot be checked"},
         {"no datafile magic", Bytes{'s', 'l', 'h', '.', 'A', 'B', 'C', 'D'}, "its header: not an Allegro datafile"},
         {"property size -1",
          datafile({Bytes{'p', 'r', 'o', 'p', 'N', 'A', 'M', 'E'} + bigLong(-1), tinyData}),
@@ -264,8 +377,13 @@ TEST(CheckDatafile, RefusesWhatTheLoaderOrTheGamesUseOfTheSlotWouldMisuse)
          "slot 0 (BMP): a bitmap of colour depth 12, which this loader cannot make"},
         {"huge bitmap", datafile({object("CMP ", bigWord(15) + bigWord(65535) + bigWord(65535) + repeated(64, 0))}),
          "slot 0 (CMP): it ends inside the pixels of a 65535x65535 bitmap"},
-        {"RLE run past the width", datafile({object("RLE ", rleHeader(8, 2, 1, 6) + Bytes{0x03, 1, 2, 3, 0, 0})}),
-         "slot 0 (RLE): an RLE line runs past the sprite's width of 2"},
+        {"RGBA 16 bitmap", datafile({object("BMP ", bitmapPayload(-16, 2, 2))}),
+         "slot 0 (BMP): a bitmap of colour depth -16, which this loader cannot make"},
+        {"16-colour bitmap in the newer format", datafile({object("BMP ", bigWord(4) + oldPlanarPicture(16, 1))}),
+         "slot 0 (BMP): a bitmap of colour depth 4, which this loader cannot make"},
+        {"RGBA 24 RLE sprite", datafile({object("RLE ", rleHeader(-24, 0, 0, 0))}),
+         "slot 0 (RLE): an RLE sprite of colour depth -24, which this loader cannot make"},
+        {"negative RLE size", datafile({object("RLE ", rleHeader(8, 0, 0, -4))}), "slot 0 (RLE): an RLE sprite of -4 bytes"},
         {"RLE with no line end", datafile({object("RLE ", rleHeader(16, 4, 1, 100) + littleWord(1) + littleWord(5))}),
          "slot 0 (RLE): its RLE data ends inside a line"},
         {"RLE bigger than declared", datafile({object("RLE ", rle15Payload(8))}),
@@ -274,6 +392,37 @@ TEST(CheckDatafile, RefusesWhatTheLoaderOrTheGamesUseOfTheSlotWouldMisuse)
          datafile({object("RLE ", rleHeader(15, 31775, 1, 2 * 31777) + littleWord(0x7C1F) + repeated(2 * 31775, 1) +
                                       littleWord(0xF81F))}),
          "slot 0 (RLE): a 15-bit RLE run of 31775 pixels, which drawing takes for a line end"},
+        // The format of Allegro 2 and earlier: its reader closes the file twice when it fails.
+        {"old format without its count", Bytes{'s', 'l', 'h', '.', 'a', 'l', 'l', '.', 0},
+         "its header: the file ends before the object count"},
+        {"old format of more objects than it holds",
+         Bytes{'s', 'l', 'h', '.', 'a', 'l', 'l', '.'} + bigWord(2) + oldObject(V1_DAT_DATA, bigLong(0)),
+         "slot 1: the file ends before it (the header promises 2 objects)"},
+        {"old block past the end", oldDatafile({oldObject(V1_DAT_DATA, bigLong(9) + Bytes{1, 2})}),
+         "slot 0 (DATA): the file ends inside its 9 bytes"},
+        {"old block of negative size", oldDatafile({oldObject(V1_DAT_FLI, bigLong(-1))}),
+         "slot 0 (FLIC): a block of -1 bytes"},
+        {"old 16-colour picture where the game shows it", oldDatafile({oldObject(V1_DAT_BITMAP_16, oldPlanarPicture(320, 240))}),
+         "slot 0 (BMP): a 16-colour picture, which the loader keeps at 8 bits, not 15"},
+        {"old 16-colour sprite for a sheet", fromSlotOld(8, {oldObject(V1_DAT_SPRITE_16, bigWord(0) + oldPlanarPicture(16, 1))}),
+         "slot 8 (BMP): a 16-colour picture, which the loader keeps at 8 bits, not 15"},
+        {"old 16-colour picture cut short", fromSlotOld(1, {oldObject(V1_DAT_BITMAP_16, sliced(oldPlanarPicture(32, 2), 0, 1))}),
+         "slot 1 (BMP): it ends inside the planes of a 32x2 16-colour bitmap"},
+        {"old palette cut short", oldDatafile({oldObject(V1_DAT_PALETTE_16, repeated(47, 0))}),
+         "slot 0 (PAL): the file ends inside a palette of 16 entries"},
+        {"old fixed font cut short", oldDatafile({oldObject(V1_DAT_FONT, repeated(94 * 8, 0))}),
+         "slot 0 (FONT): it ends inside a fixed font's glyphs"},
+        {"old sample of no frames to play", fromSlotOld(12, {oldObject(V1_DAT_SAMPLE, samplePayload(8, 0))}),
+         "slot 12 (SAMP): a sample of length 0"},
+        {"old tune of no time to loop", fromSlotOld(5, {oldObject(V1_DAT_MIDI, midiPayload(96, Bytes{0x00} + END_OF_TRACK))}),
+         "slot 5 (MIDI): a looped tune that takes no time"},
+        {"old RLE sprite cut short", oldDatafile({oldObject(V1_DAT_RLE_SPRITE, sliced(rleHeader(8, 4, 1, 6), 2, 0) + Bytes{1, 2})}),
+         "slot 0 (RLE): it ends inside the RLE sprite's 6 bytes"},
+        {"old level of a million obstacles",
+         fromSlotOld(4, {oldObject(V1_DAT_DATA, bigLong(17 + 10000000) + Bytes{'K', 'R', 'V', '-', 0, 0, 0} +
+                                                    Bytes{'L', 'E', 'V', 'E', 'L', ' ', ' ', ' ', ' ', ' '} +
+                                                    repeated(10000000, 0))}),
+         "slot 4 (DATA): building its obstacles would take more than 192 MB of memory"},
         // Palettes and samples, where the game sets and plays them.
         {"palette above 63", inSlot(6, object("PAL ", palettePayload(64))),
          "slot 6 (PAL): palette entry 0 holds 64, above 63"},
@@ -286,8 +435,11 @@ TEST(CheckDatafile, RefusesWhatTheLoaderOrTheGamesUseOfTheSlotWouldMisuse)
          "slot 12 (SAMP): a sample of 12 bits, neither 8 nor 16"},
         {"empty sample", inSlot(12, object("SAMP", samplePayload(8, 0))), "slot 12 (SAMP): a sample of length 0"},
         // Fonts.
-        {"short proportional font", datafile({object("FONT", proportionalFontPayload(3))}),
-         "slot 0 (FONT): a proportional font of 3 glyphs, not 224"},
+        {"packed short proportional font", datafile({packedObject("FONT", proportionalFontPayload(3))}),
+         "slot 0 (FONT): a packed proportional font of 3 glyphs, not 224"},
+        {"old packed short proportional font",
+         packedAsLiterals(oldDatafile({oldObject(V1_DAT_FONT_PROP, oldProportionalFont(3))})),
+         "slot 0 (FONT): a packed proportional font of 3 glyphs, not 95"},
         {"font with no ranges", datafile({object("FONT", bigWord(0) + bigWord(0))}),
          "slot 0 (FONT): a font with no character ranges"},
         {"mono and colour ranges",
@@ -358,6 +510,23 @@ TEST(CheckDatafile, RefusesWhatTheLoaderOrTheGamesUseOfTheSlotWouldMisuse)
         EXPECT_FALSE(result.accepted) << c.what;
         EXPECT_EQ(result.problem, c.problem) << c.what;
     }
+}
+
+// The loader reads an old-format file object by object with no sizes around them: a
+// check that read one object's bytes differently would lose its place in the rest.
+TEST(CheckDatafile, ReadsAnOldFormatFileObjectByObjectAsTheLoaderDoes)
+{
+    const Checked result =
+        check(oldDatafile({oldObject(V1_DAT_FONT_PROP, oldProportionalFont(95)), oldObject(V1_DAT_BITMAP_16, oldPlanarPicture(20, 3)),
+                           oldObject(V1_DAT_SPRITE_16, bigWord(7) + oldPlanarPicture(33, 1)),
+                           oldObject(V1_DAT_PALETTE_16, repeated(48, 1)), oldObject(V1_DAT_C_SPRITE, oldPicture(3, 5)),
+                           oldObject(V1_DAT_RLE_SPRITE, sliced(rleHeader(8, 0, 0, 3), 2, 0) + Bytes{1, 2, 3}),
+                           oldObject(V1_DAT_SAMPLE, samplePayload(-16, 3)), oldObject(V1_DAT_FLI, bigLong(1) + Bytes{7}),
+                           oldObject(0x7777, bigLong(4) + Bytes{1, 2, 3, 4}), oldObject(V1_DAT_FONT, repeated(95 * 8, 2))}));
+    ASSERT_TRUE(result.accepted) << result.problem;
+    const std::vector<int> loaded = {DAT_FONT, DAT_BITMAP, DAT_BITMAP,  DAT_PALETTE, DAT_C_SPRITE,
+                                     DAT_RLE_SPRITE, DAT_SAMPLE, DAT_FLI, DAT_DATA, DAT_FONT};
+    EXPECT_EQ(result.types, loaded);
 }
 
 TEST(CheckDatafile, NamesTheFileInPrintableTextAndRefusesAMissingOne)

@@ -46,6 +46,15 @@ elif name == "spare-name-changed":
     # The name property of a slot the game never reads: the game plays on.
     name_at = objects[1]["props"][0] + 12
     data[name_at] ^= 0x5A
+elif name == "spare-rgba16-picture":
+    # Allegro finds no conversion from RGBA 16 bits and fails, freeing the datafile twice.
+    spare = objects[1]
+    picture = struct.pack(">hHH", -16, 2, 2) + bytes(8)
+    data[spare["type"]:spare["end"]] = b"BMP " + struct.pack(">ii", len(picture), len(picture)) + picture
+elif name == "old-format-16-colour-splash":
+    # The older format's 16-colour pictures stay at 8 bits; the game shows 15-bit ones.
+    planes = bytes(320 * 240 // 16 * 8)
+    data = bytearray(b"slh.all." + struct.pack(">HHHH", 1, 2, 320, 240) + planes)
 elif name == "level-tune-note":
     # The first note-on of the level tune's first track turned into note 255.
     tune = objects[5]
@@ -55,7 +64,8 @@ open(target, "wb").write(data)
 PY
 }
 
-# run_damaged NAME: the game on NAME.dat, through the title into the level and out.
+# run_damaged NAME [MESSAGE]: the game on NAME.dat, through the title into the level and
+# out; its last line of standard error must end with MESSAGE when one is given.
 run_damaged() {
     damage "$1" || fail "$1: cannot make the damaged copy"
     GAME_DATA_SOURCE="$SCRATCH/$1.dat"
@@ -77,6 +87,9 @@ run_damaged() {
         [ -s "$SCRATCH/err" ] || [ -s "$SCRATCH/out" ] || fail "$1: exit code $GAME_RC without a message"
         LC_ALL=C grep -q '[^[:print:]]' "$SCRATCH/err" && fail "$1: unprintable message"
     fi
+    if [ -n "${2:-}" ]; then
+        tail -n 1 "$SCRATCH/err" | grep -qF -- "$2" || fail "$1: the message is not \"...$2\": $(tail -n 1 "$SCRATCH/err")"
+    fi
     expect_clean_stderr
     echo "$1: reached the $reached, exit $GAME_RC $( [ "$GAME_RC" -ne 0 ] && tail -n 1 "$SCRATCH/err")"
 }
@@ -84,3 +97,5 @@ run_damaged() {
 for name in count-17 title-tune-cut spare-as-sample spare-name-changed level-tune-note; do
     run_damaged "$name"
 done
+run_damaged spare-rgba16-picture "slot 1 (BMP): a bitmap of colour depth -16, which this loader cannot make"
+run_damaged old-format-16-colour-splash "slot 0 (BMP): a 16-colour picture, which the loader keeps at 8 bits, not 15"

@@ -77,7 +77,8 @@ Bytes nestedFile(const std::vector<Bytes> &objects)
 
 Bytes bitmapPayload(int depth, int widthPx, int heightPx)
 {
-    const int bytesPerPixel = depth == 8 ? 1 : depth == 15 || depth == 16 ? 2 : depth == -32 ? 4 : 3;
+    const int bits = depth < 0 ? -depth : depth;
+    const int bytesPerPixel = bits == 8 ? 1 : bits == 15 || bits == 16 ? 2 : depth == -32 || depth == -24 ? 4 : 3;
     return bigWord(depth) + bigWord(widthPx) + bigWord(heightPx) +
            repeated(static_cast<size_t>(widthPx * heightPx * bytesPerPixel), 0x11);
 }

@@ -10,30 +10,8 @@ namespace {
 // Mono glyph sides are kept in the 16-bit signed fields of FONT_GLYPH.
 constexpr int MAX_MONO_GLYPH_SIDE_PX = 32767;
 constexpr uint64_t GLYPH_POINTER_BYTES = 8;
+constexpr int FILLED_GLYPH_WIDTH_PX = 8;  // of the glyphs read_font_prop adds
 enum RangeKind { NO_RANGE_YET, MONO_RANGE, COLOUR_RANGE };
-
-// read_font_fixed: 224 glyphs of 8 pixels by `heightPx` rows, one byte a row.
-bool checkFixedFont(RecordCursor &in, int heightPx, LoadBudget &budget, Problem &why)
-{
-    const uint64_t glyphBytes = static_cast<uint64_t>(heightPx);
-    if (!skipBytes(in, glyphBytes * LESS_OLD_FONT_SIZE))
-        return refuse(why, "it ends inside a fixed font's glyphs");
-    return charge(budget, (glyphBytes + BLOCK_OVERHEAD_BYTES) * LESS_OLD_FONT_SIZE, why);
-}
-
-// read_font_prop: 224 8-bit bitmaps. The loader stops early where the object ends, but
-// it asks for the end as the packfile sees it, which inside a packed chunk ending in the
-// middle of a copied run comes later: it would read a glyph past the object.
-bool checkProportionalFont(RecordCursor &in, LoadBudget &budget, Problem &why)
-{
-    for (int glyph = 0; glyph < LESS_OLD_FONT_SIZE; ++glyph) {
-        if (in.pos == in.size)
-            return refuse(why, "a proportional font of %d glyphs, not %d", glyph, LESS_OLD_FONT_SIZE);
-        if (!checkBitmapBody(in, 8, budget, why))
-            return false;
-    }
-    return true;
-}
 
 bool checkMonoGlyph(RecordCursor &in, SlotUse use, LoadBudget &budget, Problem &why)
 {
@@ -86,16 +64,49 @@ bool checkRange(RecordCursor &in, SlotUse use, RangeKind &kind, LoadBudget &budg
 
 } // namespace
 
-bool checkFont(RecordCursor &in, SlotUse use, LoadBudget &budget, Problem &why)
+bool checkFixedFontGlyphs(RecordCursor &in, int heightPx, int glyphs, LoadBudget &budget, Problem &why)
+{
+    const uint64_t glyphBytes = static_cast<uint64_t>(heightPx);
+    if (!skipBytes(in, glyphBytes * static_cast<uint64_t>(glyphs)))
+        return refuse(why, "it ends inside a fixed font's glyphs");
+    return charge(budget, (glyphBytes + BLOCK_OVERHEAD_BYTES) * static_cast<uint64_t>(glyphs), why);
+}
+
+// The loader stops early where the object ends and gives each glyph left an empty 8-bit
+// bitmap of the font's height. It asks for the end as the packfile sees it, which inside
+// packed data ending in the middle of a copied run comes later: there it would read a
+// glyph past the object.
+bool checkProportionalFontGlyphs(RecordCursor &in, int glyphs, bool endIsExact, LoadBudget &budget, Problem &why)
+{
+    int fontHeightPx = 0;
+    for (int glyph = 0; glyph < glyphs; ++glyph) {
+        if (in.pos == in.size) {
+            if (!endIsExact)
+                return refuse(why, "a packed proportional font of %d glyphs, not %d", glyph, glyphs);
+            const uint64_t filled = static_cast<uint64_t>(glyphs - glyph);
+            return charge(budget, filled * bitmapLoadBytes(FILLED_GLYPH_WIDTH_PX, fontHeightPx), why);
+        }
+        RecordCursor size = in;
+        int widthPx = 0, heightPx = 0;
+        takeBigWord(size, widthPx);
+        takeBigWord(size, heightPx);
+        fontHeightPx = heightPx > fontHeightPx ? heightPx : fontHeightPx;
+        if (!checkBitmapBody(in, 8, budget, why))
+            return false;
+    }
+    return true;
+}
+
+bool checkFont(RecordCursor &in, SlotUse use, bool endIsExact, LoadBudget &budget, Problem &why)
 {
     int format;
     if (!takeBigWord(in, format))
         return refuse(why, "it ends before the font's format");
     const int heightPx = static_cast<int16_t>(format);
     if (heightPx > 0)
-        return checkFixedFont(in, heightPx, budget, why);
+        return checkFixedFontGlyphs(in, heightPx, LESS_OLD_FONT_SIZE, budget, why);
     if (heightPx < 0)
-        return checkProportionalFont(in, budget, why);
+        return checkProportionalFontGlyphs(in, LESS_OLD_FONT_SIZE, endIsExact, budget, why);
     int ranges;
     if (!takeBigWord(in, ranges))
         return refuse(why, "it ends before the font's range count");

@@ -7,9 +7,18 @@
 namespace {
 
 constexpr int RGBA_DEPTH = -32;
-// The 15-bit line end of a converted RLE sprite. read_rle_sprite ends a stored line only
-// at MASK_COLOR_16 and keeps a run of this length, which draw_rle_sprite, converting the
-// sprite's depth, then takes for the line's end: the rest of the line is read as counts.
+// Stored as RGBA 15: _color_load_depth answers the depth the game loads at (15) before
+// it looks for a conversion, so read_bitmap and read_rle_sprite read it as 15 bits. The
+// other RGBA depths but 32 find no conversion, and the loader fails.
+constexpr int RGBA_LOAD_DEPTH = -15;
+// read_bitmap reads a 16-colour (Atari ST) picture in planes of four 16-bit words, one
+// plane for each 16 pixels; a part plane at the end is left unread.
+constexpr uint64_t PLANE_PX = 16;
+constexpr uint64_t PLANE_BYTES = 8;
+// The 15-bit line end. read_rle_sprite ends a stored 15-bit line only at MASK_COLOR_16
+// and keeps a run of this length, which draw_rle_sprite then takes for the line's end:
+// the rest of the line is read as counts. The loader leaves a sprite of the game's depth
+// undrawn, but nothing can draw this one.
 constexpr int32_t RLE15_LINE_END = MASK_COLOR_15;
 constexpr int MAX_PALETTE_COMPONENT = 63;
 constexpr size_t PALETTE_ENTRY_BYTES = 4;  // red, green, blue, padding
@@ -25,11 +34,12 @@ struct RleRead {
 
 // One line of run counts as the loader reads them: each count either skips pixels
 // (negative) or is followed by that many pixels, until the line end marker.
-// `countBytes` is 2 or 4; the same size is written back for each count.
+// `countBytes` is 2 or 4; the same size is written back for each count. A line may run
+// past the sprite's width: the loader draws a sprite it converts clipped to a bitmap of
+// the sprite's size, and leaves one of the game's depth undrawn.
 bool checkRleLine(RecordCursor &in, int countBytes, RleRead &rle, Problem &why)
 {
     const int32_t lineEnd = countBytes == 2 ? MASK_COLOR_16 : MASK_COLOR_32;
-    int64_t linePx = 0;
     for (;;) {
         int32_t count;
         int word;
@@ -45,23 +55,20 @@ bool checkRleLine(RecordCursor &in, int countBytes, RleRead &rle, Problem &why)
             return true;
         if (rle.depth == 15 && count == RLE15_LINE_END)
             return refuse(why, "a 15-bit RLE run of %d pixels, which drawing takes for a line end", count);
-        const int64_t runPx = count < 0 ? -int64_t{count} : int64_t{count};
-        linePx += runPx;
-        if (linePx > rle.widthPx)
-            return refuse(why, "an RLE line runs past the sprite's width of %d", rle.widthPx);
         if (count > 0) {
-            if (!skipBytes(in, static_cast<uint64_t>(runPx) * static_cast<uint64_t>(rle.pixelBytes)))
+            const uint64_t runPx = static_cast<uint64_t>(count);
+            if (!skipBytes(in, runPx * static_cast<uint64_t>(rle.pixelBytes)))
                 return refuse(why, "its RLE data ends inside a run of pixels");
-            rle.writtenBytes += static_cast<uint64_t>(runPx) * static_cast<uint64_t>(countBytes);
+            rle.writtenBytes += runPx * static_cast<uint64_t>(countBytes);
         }
     }
 }
 
 // 8-bit runs are stored as the loader keeps them: signed byte counts, 0 ending a line.
+// The loader converts the sprite by drawing it, which reads them line by line.
 bool checkRle8Lines(RecordCursor &in, const RleRead &rle, Problem &why)
 {
     for (int y = 0; y < rle.heightPx; ++y) {
-        int linePx = 0;
         for (;;) {
             int byte;
             if (!takeByte(in, byte))
@@ -69,9 +76,6 @@ bool checkRle8Lines(RecordCursor &in, const RleRead &rle, Problem &why)
             const int count = static_cast<signed char>(byte);
             if (count == MASK_COLOR_8)
                 break;
-            linePx += count < 0 ? -count : count;
-            if (linePx > rle.widthPx)
-                return refuse(why, "an RLE line runs past the sprite's width of %d", rle.widthPx);
             if (count > 0 && !skipBytes(in, static_cast<uint64_t>(count)))
                 return refuse(why, "its RLE data ends inside a run of pixels");
         }
@@ -94,6 +98,8 @@ int storedPixelBytes(int depth)
         return 3;  // red, green, blue
     case RGBA_DEPTH:
         return 4;
+    case RGBA_LOAD_DEPTH:
+        return 2;
     default:
         return 0;
     }
@@ -136,34 +142,55 @@ bool checkBitmapObject(RecordCursor &in, LoadBudget &budget, Problem &why)
 
 bool checkCompiledSprite(RecordCursor &in, LoadBudget &budget, Problem &why)
 {
+    int depth;
+    if (!takeBigWord(in, depth))
+        return refuse(why, "it ends before the bitmap's colour depth");
+    return checkCompiledSpriteBody(in, static_cast<int16_t>(depth), budget, why);
+}
+
+bool checkCompiledSpriteBody(RecordCursor &in, int depth, LoadBudget &budget, Problem &why)
+{
     RecordCursor header = in;
     int widthPx = 0, heightPx = 0;
-    if (!checkBitmapObject(in, budget, why))
+    if (!checkBitmapBody(in, depth, budget, why))
         return false;
     // read_compiled_sprite makes an RLE sprite of the bitmap (get_rle_sprite, in
     // scratch memory first) before freeing it.
-    skipBytes(header, 2);
     takeBigWord(header, widthPx);
     takeBigWord(header, heightPx);
+    return charge(budget, bitmapLoadBytes(widthPx, heightPx), why);
+}
+
+bool checkPlanarBitmapBody(RecordCursor &in, LoadBudget &budget, Problem &why)
+{
+    int widthPx, heightPx;
+    if (!takeBigWord(in, widthPx) || !takeBigWord(in, heightPx))
+        return refuse(why, "it ends before the bitmap's size");
+    const uint64_t pixels = static_cast<uint64_t>(widthPx) * static_cast<uint64_t>(heightPx);
+    if (!skipBytes(in, pixels / PLANE_PX * PLANE_BYTES))
+        return refuse(why, "it ends inside the planes of a %dx%d 16-colour bitmap", widthPx, heightPx);
     return charge(budget, bitmapLoadBytes(widthPx, heightPx), why);
 }
 
 bool checkRleSprite(RecordCursor &in, LoadBudget &budget, Problem &why)
 {
     int depth;
+    if (!takeBigWord(in, depth))
+        return refuse(why, "it ends before the RLE sprite's header");
+    return checkRleSpriteBody(in, static_cast<int16_t>(depth), budget, why);
+}
+
+bool checkRleSpriteBody(RecordCursor &in, int depth, LoadBudget &budget, Problem &why)
+{
     RleRead rle{};
     int32_t size;
-    if (!takeBigWord(in, depth) || !takeBigWord(in, rle.widthPx) || !takeBigWord(in, rle.heightPx) ||
-        !takeBigLong(in, size))
+    if (!takeBigWord(in, rle.widthPx) || !takeBigWord(in, rle.heightPx) || !takeBigLong(in, size))
         return refuse(why, "it ends before the RLE sprite's header");
-    depth = static_cast<int16_t>(depth);
     rle.depth = depth < 0 ? -depth : depth;
     rle.pixelBytes = storedPixelBytes(depth);
     if (rle.pixelBytes == 0)
         return refuse(why, "an RLE sprite of colour depth %d, which this loader cannot make", depth);
-    // The loader draws the sprite to convert its depth; an empty one is kept out of that.
-    if (rle.widthPx < 1 || rle.heightPx < 1)
-        return refuse(why, "an empty %dx%d RLE sprite", rle.widthPx, rle.heightPx);
+    // malloc would be asked for the header plus a negative size, a few bytes or none.
     if (size < 0)
         return refuse(why, "an RLE sprite of %d bytes", size);
     // The block as read, then, converting, two bitmaps and the sprite made anew from them.
@@ -171,14 +198,16 @@ bool checkRleSprite(RecordCursor &in, LoadBudget &budget, Problem &why)
                                2 * bitmapLoadBytes(rle.widthPx, rle.heightPx);
     if (!charge(budget, loadBytes, why))
         return false;
-    if (depth == 8) {
+    if (rle.depth == 8) {
         RecordCursor runs{in.bytes + in.pos, 0, 0};
         if (!skipBytes(in, static_cast<uint64_t>(size)))
             return refuse(why, "it ends inside the RLE sprite's %d bytes", size);
         runs.size = static_cast<size_t>(size);
-        return checkRle8Lines(runs, rle, why);
+        // Drawing an empty sprite stops at the clipping, before its runs.
+        const bool drawn = rle.widthPx > 0 && rle.heightPx > 0;
+        return !drawn || checkRle8Lines(runs, rle, why);
     }
-    const int countBytes = depth == 15 || depth == 16 ? 2 : 4;
+    const int countBytes = rle.depth == 15 || rle.depth == 16 ? 2 : 4;
     for (int y = 0; y < rle.heightPx; ++y)
         if (!checkRleLine(in, countBytes, rle, why))
             return false;

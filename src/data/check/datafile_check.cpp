@@ -1,6 +1,6 @@
 #include "data/check/datafile_check.h"
 
-#include "data/check/object_check.h"
+#include "data/check/datafile_walk.h"
 #include "data/check/packed_stream.h"
 #include "data/printable_text.h"
 
@@ -12,67 +12,28 @@
 
 namespace {
 
-// What the checks read, nested chunks counted again inside their parents: bounds the
-// time checking and loading take. It also bounds the nesting of datafiles, which
-// load_file_object reads by recursion, each level holding a packfile open: each level
-// counts the bytes of all below it again, so about 2,900 levels at most.
-constexpr uint64_t MAX_DATAFILE_BYTES = uint64_t{64} << 20;
-constexpr size_t SLOT_NAME_SIZE = 64;
 constexpr size_t LONG_BYTES = 4;
 constexpr size_t READ_STEP_BYTES = 65536;
+constexpr size_t DEPTH_BYTES = 2;
 
-struct Walk {
-    LoadBudget budget;
-    uint64_t readBytes;
-    int pictureHeightPx[DATA_SLOT_COUNT];  // of the bitmaps in the slots read so far
-    char slot[SLOT_NAME_SIZE];  // empty for the header
-    int32_t type;               // of the object being checked; 0 for none
-    Problem why;
-};
-
-bool countRead(Walk &walk, uint64_t bytes)
-{
-    if (bytes > MAX_DATAFILE_BYTES - walk.readBytes)
-        return refuse(walk.why, "the file holds more than %llu MB",
-                      static_cast<unsigned long long>(MAX_DATAFILE_BYTES >> 20));
-    walk.readBytes += bytes;
-    return true;
-}
-
-// The height of the bitmap whose chunk is `in`; 0 for a chunk too short to say.
-int bitmapHeightPx(RecordCursor in)
-{
-    int depth, widthPx, heightPx;
-    return takeBigWord(in, depth) && takeBigWord(in, widthPx) && takeBigWord(in, heightPx) ? heightPx : 0;
-}
-
-// The sheet a record of `use` is cut from: its height, or 0 when it is not a bitmap
-// (the game then refuses the file before reading the record).
-int sheetHeightPx(const Walk &walk, SlotUse use)
-{
-    if (use == USE_SPRITE_RECORD)
-        return walk.pictureHeightPx[SLOT_LEVEL_SHEET];
-    if (use == USE_ANIM_RECORD)
-        return walk.pictureHeightPx[SLOT_CHARACTER_SHEET];
-    return 0;
-}
-
-bool checkPayload(Walk &walk, int32_t type, SlotUse use, RecordCursor &in, int slot)
+bool checkPayload(DatafileWalk &walk, int32_t type, SlotUse use, RecordCursor &in, bool packed, int slot)
 {
     LoadBudget &budget = walk.budget;
     Problem &why = walk.why;
     switch (type) {
-    case DAT_BITMAP:
-        if (slot >= 0)
-            walk.pictureHeightPx[slot] = bitmapHeightPx(in);
+    case DAT_BITMAP: {
+        RecordCursor size = in;
+        if (skipBytes(size, DEPTH_BYTES))
+            notePictureHeight(walk, slot, size);
         return checkBitmapObject(in, budget, why);
+    }
     case DAT_C_SPRITE:
     case DAT_XC_SPRITE:
         return checkCompiledSprite(in, budget, why);
     case DAT_RLE_SPRITE:
         return checkRleSprite(in, budget, why);
     case DAT_FONT:
-        return checkFont(in, use, budget, why);
+        return checkFont(in, use, !packed, budget, why);
     case DAT_SAMPLE:
         return checkSample(in, use, budget, why);
     case DAT_MIDI:
@@ -90,7 +51,7 @@ bool checkPayload(Walk &walk, int32_t type, SlotUse use, RecordCursor &in, int s
 }
 
 // A property before an object: its type, size and text.
-bool checkProperty(Walk &walk, RecordCursor &in, int number)
+bool checkProperty(DatafileWalk &walk, RecordCursor &in, int number)
 {
     int32_t type, size;
     if (!takeBigLong(in, type) || !takeBigLong(in, size))
@@ -117,7 +78,8 @@ bool checkProperty(Walk &walk, RecordCursor &in, int number)
 // The bytes of an object's chunk as pack_fopen_chunk delivers them: a negative second
 // size means that many bytes packed; the first size is never used. `chunk` is left on
 // the file's own bytes, or on `unpacked` for a packed chunk.
-bool readChunk(Walk &walk, RecordCursor &in, std::vector<unsigned char> &unpacked, RecordCursor &chunk)
+bool readChunk(DatafileWalk &walk, RecordCursor &in, std::vector<unsigned char> &unpacked, RecordCursor &chunk,
+               bool &packed)
 {
     int32_t packedSize, size;
     if (!takeBigLong(in, packedSize) || !takeBigLong(in, size))
@@ -125,6 +87,7 @@ bool readChunk(Walk &walk, RecordCursor &in, std::vector<unsigned char> &unpacke
     // Allegro negates it in an int: the most negative one stays negative.
     if (size == INT32_MIN)
         return refuse(walk.why, "a size of %d bytes", size);
+    packed = size < 0;
     const uint64_t wanted = static_cast<uint64_t>(size < 0 ? -int64_t{size} : int64_t{size});
     if (!countRead(walk, LONG_BYTES * 3 + wanted))
         return false;
@@ -145,22 +108,22 @@ bool readChunk(Walk &walk, RecordCursor &in, std::vector<unsigned char> &unpacke
     return true;
 }
 
-bool checkObjects(Walk &walk, RecordCursor &in, bool topLevel, const char *parentSlot);
+bool checkObjects(DatafileWalk &walk, RecordCursor &in, bool topLevel, const char *parentSlot);
 
 // An object's chunk, as load_object reads it. `slot` is its slot number in the top-level
 // file, -1 in a nested one: only the top-level slots are used.
-bool checkObject(Walk &walk, RecordCursor &in, int32_t type, int slot)
+bool checkObject(DatafileWalk &walk, RecordCursor &in, int32_t type, int slot)
 {
-    walk.type = type;
+    nameObjectType(walk, type);
     if (type == DAT_END)
         return refuse(walk.why, "an object of the type that marks the end of the list");
     std::vector<unsigned char> unpacked;
     RecordCursor chunk{};
-    if (!readChunk(walk, in, unpacked, chunk))
+    bool packed = false;
+    if (!readChunk(walk, in, unpacked, chunk, packed))
         return false;
     if (type != DAT_FILE) {
-        const SlotUse use = slot >= 0 && slot < DATA_SLOT_COUNT ? slotUse(slot) : USE_NONE;
-        return checkPayload(walk, type, use, chunk, slot < DATA_SLOT_COUNT ? slot : -1);
+        return checkPayload(walk, type, topSlotUse(slot), chunk, packed, slot < DATA_SLOT_COUNT ? slot : -1);
     }
     char nestedSlot[SLOT_NAME_SIZE + 2];
     snprintf(nestedSlot, sizeof nestedSlot, "%s/", walk.slot);
@@ -169,7 +132,7 @@ bool checkObject(Walk &walk, RecordCursor &in, int32_t type, int slot)
 
 // The object count and the objects of a datafile, with the properties before each, as
 // load_file_object reads them.
-bool checkObjects(Walk &walk, RecordCursor &in, bool topLevel, const char *parentSlot)
+bool checkObjects(DatafileWalk &walk, RecordCursor &in, bool topLevel, const char *parentSlot)
 {
     int32_t count;
     if (!takeBigLong(in, count))
@@ -183,7 +146,7 @@ bool checkObjects(Walk &walk, RecordCursor &in, bool topLevel, const char *paren
     int properties = 0;
     for (int32_t index = 0; index < count;) {
         snprintf(walk.slot, sizeof walk.slot, "%s%d", parentSlot, index);
-        walk.type = 0;
+        walk.typeName[0] = '\0';
         int32_t type;
         if (!takeBigLong(in, type))
             return refuse(walk.why, "the file ends before it (the header promises %d objects)", count);
@@ -201,29 +164,19 @@ bool checkObjects(Walk &walk, RecordCursor &in, bool topLevel, const char *paren
 }
 
 // Writes the message for a failed walk.
-void describe(const Walk &walk, const char *shownPath, char *problem, size_t size)
+void describe(const DatafileWalk &walk, const char *shownPath, char *problem, size_t size)
 {
-    if (walk.slot[0] == '\0') {
+    if (walk.slot[0] == '\0')
         snprintf(problem, size, "Cannot load %s: its header: %s", shownPath, walk.why.text);
-        return;
-    }
-    if (walk.type == 0) {
+    else if (walk.typeName[0] == '\0')
         snprintf(problem, size, "Cannot load %s: slot %s: %s", shownPath, walk.slot, walk.why.text);
-        return;
-    }
-    const char typeBytes[] = {static_cast<char>(walk.type >> 24 & 0xFF), static_cast<char>(walk.type >> 16 & 0xFF),
-                              static_cast<char>(walk.type >> 8 & 0xFF), static_cast<char>(walk.type & 0xFF)};
-    size_t typeLength = sizeof typeBytes;
-    while (typeLength > 1 && typeBytes[typeLength - 1] == ' ')
-        --typeLength;  // "BMP " is BMP
-    char typeName[4 * sizeof typeBytes + 1];
-    printableText(typeBytes, typeLength, typeName, sizeof typeName);
-    snprintf(problem, size, "Cannot load %s: slot %s (%s): %s", shownPath, walk.slot, typeName, walk.why.text);
+    else
+        snprintf(problem, size, "Cannot load %s: slot %s (%s): %s", shownPath, walk.slot, walk.typeName, walk.why.text);
 }
 
 // The bytes after the packfile magic as pack_fopen(F_READ_PACKED) delivers them; false
 // when it would not open the file.
-bool unpackFile(Walk &walk, const std::vector<unsigned char> &file, std::vector<unsigned char> &stream, bool &opens)
+bool unpackFile(DatafileWalk &walk, const std::vector<unsigned char> &file, std::vector<unsigned char> &stream, bool &opens)
 {
     opens = false;
     if (file.size() < LONG_BYTES)
@@ -232,6 +185,7 @@ bool unpackFile(Walk &walk, const std::vector<unsigned char> &file, std::vector<
     if (magic != F_PACK_MAGIC && magic != F_NOPACK_MAGIC)
         return false;
     opens = true;
+    walk.packedFile = magic == F_PACK_MAGIC;
     if (file.size() > MAX_DATAFILE_BYTES)
         return refuse(walk.why, "the file is larger than %llu MB", static_cast<unsigned long long>(MAX_DATAFILE_BYTES >> 20));
     if (magic == F_NOPACK_MAGIC) {
@@ -244,13 +198,13 @@ bool unpackFile(Walk &walk, const std::vector<unsigned char> &file, std::vector<
     return true;
 }
 
-bool checkHeaderAndObjects(Walk &walk, RecordCursor &in)
+bool checkHeaderAndObjects(DatafileWalk &walk, RecordCursor &in)
 {
     int32_t magic;
     if (!takeBigLong(in, magic))
         return refuse(walk.why, "the file ends before the datafile magic");
     if (magic == V1_DAT_MAGIC)
-        return refuse(walk.why, "the datafile format of Allegro 2 and earlier, which cannot be checked");
+        return checkOldFormatObjects(walk, in);
     if (magic != DAT_MAGIC)
         return refuse(walk.why, "not an Allegro datafile");
     return checkObjects(walk, in, true, "");
@@ -280,7 +234,7 @@ int checkDatafileBytes(const std::vector<unsigned char> &file, const char *path,
 {
     char shownPath[DATAFILE_PROBLEM_SIZE];
     printableText(path, strlen(path), shownPath, sizeof shownPath);
-    Walk walk{};
+    DatafileWalk walk{};
     std::vector<unsigned char> stream;
     bool opens = false;
     const bool unpacked = unpackFile(walk, file, stream, opens);

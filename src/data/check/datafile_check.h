@@ -12,7 +12,8 @@ constexpr size_t DATAFILE_PROBLEM_SIZE = 512;
 bool readDatafileBytes(const char *path, std::vector<unsigned char> &bytes);
 
 // Takes the bytes of a datafile apart as load_datafile and Allegro's packfile functions
-// do, unpacking a packed file or chunk as they unpack it, and checks the header, every
+// do, in either format the loader reads (its own and that of Allegro 2 and earlier),
+// unpacking a packed file or chunk as they unpack it, and checks the header, every
 // property and object size, and the payload of every object type the loader knows,
 // nested datafiles included. TRUE when loading it, drawing its bitmaps, writing with its
 // fonts and playing its tunes and samples cannot fail, read or write out of bounds or

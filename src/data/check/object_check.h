@@ -58,8 +58,21 @@ bool skipBytes(RecordCursor &in, uint64_t count);
 bool checkBitmapObject(RecordCursor &in, LoadBudget &budget, Problem &why);
 bool checkCompiledSprite(RecordCursor &in, LoadBudget &budget, Problem &why);  // CMP, XCMP
 bool checkRleSprite(RecordCursor &in, LoadBudget &budget, Problem &why);
+// The same after the colour depth, which the older datafile format does not store.
+bool checkCompiledSpriteBody(RecordCursor &in, int depth, LoadBudget &budget, Problem &why);
+bool checkRleSpriteBody(RecordCursor &in, int depth, LoadBudget &budget, Problem &why);
+// A 16-colour picture of the older format, which read_bitmap keeps at 8 bits.
+bool checkPlanarBitmapBody(RecordCursor &in, LoadBudget &budget, Problem &why);
 bool checkPalette(RecordCursor &in, SlotUse use, Problem &why);
-bool checkFont(RecordCursor &in, SlotUse use, LoadBudget &budget, Problem &why);
+// `endIsExact` tells whether the loader's end-of-file test comes true at the last byte
+// of `in`, as it does in unpacked data: only there does a proportional font of fewer
+// glyphs than its format's stop where its bytes end.
+bool checkFont(RecordCursor &in, SlotUse use, bool endIsExact, LoadBudget &budget, Problem &why);
+// The fonts of the formats before Allegro 3.9, of `glyphs` characters: fixed ones of
+// 8 x `heightPx` glyphs (read_font_fixed) and proportional ones of 8-bit bitmaps
+// (read_font_prop).
+bool checkFixedFontGlyphs(RecordCursor &in, int heightPx, int glyphs, LoadBudget &budget, Problem &why);
+bool checkProportionalFontGlyphs(RecordCursor &in, int glyphs, bool endIsExact, LoadBudget &budget, Problem &why);
 bool checkSample(RecordCursor &in, SlotUse use, LoadBudget &budget, Problem &why);
 bool checkMidi(RecordCursor &in, SlotUse use, LoadBudget &budget, Problem &why);
 // What the game's record readers build from a record (obstacles, sub-bitmaps of a sheet
@@ -69,8 +82,8 @@ bool checkRecordBuild(RecordCursor &in, SlotUse use, int sheetHeightPx, LoadBudg
 // A bitmap's size and pixels as read_bitmap reads them, `depth` being the stored colour
 // depth (negative for RGBA). Shared by bitmap objects and colour font glyphs.
 bool checkBitmapBody(RecordCursor &in, int depth, LoadBudget &budget, Problem &why);
-// Bytes one stored pixel takes at `depth` (negative for RGBA); 0 for depths the loader
-// cannot make a bitmap of.
+// Bytes one stored pixel takes at `depth` (negative for RGBA); 0 for depths the loader,
+// loading at the game's 15 bits with every conversion allowed, cannot make a bitmap of.
 int storedPixelBytes(int depth);
 // What the loader allocates for a w x h bitmap converted to the screen depth.
 uint64_t bitmapLoadBytes(int widthPx, int heightPx);
