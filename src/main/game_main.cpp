@@ -8,6 +8,7 @@
 #include "main/splash.h"
 #include "main/system_report.h"
 #include "main/title.h"
+#include "platform/background.h"
 #include "platform/display_mode.h"
 #include "platform/game_file_search.h"
 #include "platform/gamepad.h"
@@ -43,6 +44,7 @@ int runGame()
     useCheckedAllegroConfig(exeFolder);
 
     nameGameWindow();
+    installBackground();
     // The report needs no display, so it comes first, also when there is none. Without
     // one Allegro has no system driver and its devices would crash.
     errno = 0;
