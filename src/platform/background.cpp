@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <ctime>
+#include <fcntl.h>
 #include <poll.h>
 #include <pthread.h>
 #include <sys/eventfd.h>
@@ -53,8 +54,8 @@ constexpr int64_t MIXER_LEAD_DEN = 16;
 // fragments at once.
 constexpr int64_t MIXER_MAX_BEHIND_PERIODS = 4;
 // How long stopping a job waits for its call to end before it looks whether the thread
-// is blocked on the sound device.
-constexpr int64_t JOB_STOP_WAIT_NS = 100 * NS_PER_MS;
+// is blocked on the sound device, and cuts the blocked call short.
+constexpr int64_t JOB_STOP_WAIT_NS = 20 * NS_PER_MS;
 
 enum JobKind { JOB_X_INPUT, JOB_MIXER, JOB_LIBRARY_BEAT };
 
@@ -75,14 +76,9 @@ Job jobs[MAX_JOBS];
 int callsHeldBack;
 bool mixerInstalling;
 
-thread_local volatile sig_atomic_t parkOnSignal = 0;
-
-// A mixer thread blocked for good on its device is parked here when its job is stopped:
-// it never returns into the driver, which then frees what that thread was using.
+// Its only work is to be there: a blocked system call then returns with EINTR.
 void onCutShortSignal(int)
 {
-    while (parkOnSignal)
-        pause();
 }
 
 int64_t monotonicNowNs()
@@ -218,7 +214,6 @@ void *runJob(void *arg)
         runXInputJob(job);
         break;
     case JOB_MIXER: {
-        parkOnSignal = 1;
         sigset_t cutShort;
         sigemptyset(&cutShort);
         sigaddset(&cutShort, cutShortSignal());
@@ -233,24 +228,38 @@ void *runJob(void *arg)
     return nullptr;
 }
 
-// Whether the thread sits in a system call that waits on a device: writing to an output
-// that takes no more, or waiting for it to.
-bool blockedOnDevice(pid_t tid)
+// The descriptor the thread is blocked writing to, or -1: /proc gives the number of the
+// system call it sits in and its arguments, in hexadecimal.
+int blockedWriteFd(pid_t tid)
 {
     char path[64];
     snprintf(path, sizeof path, "/proc/self/task/%d/syscall", static_cast<int>(tid));
     FILE *file = fopen(path, "r");
     if (file == nullptr)
-        return false;
+        return -1;
     long number = -1;
-    const bool read = fscanf(file, "%ld", &number) == 1;
+    unsigned long fd = 0;
+    const bool read = fscanf(file, "%ld %lx", &number, &fd) == 2;
     fclose(file);
-    return read && (number == SYS_write || number == SYS_writev || number == SYS_ioctl || number == SYS_poll ||
-                    number == SYS_ppoll);
+    const bool writing = read && (number == SYS_write || number == SYS_writev);
+    return writing && fd <= INT_MAX ? static_cast<int>(fd) : -1;
 }
 
-// Stops the job and frees its slot; a mixer thread blocked on its device is parked
-// instead, its slot kept. Called with jobsMutex held.
+// The output behind `fd` becomes /dev/null: a write cut short and tried again (as ALSA's
+// file plugin does) then goes through.
+void divertToNull(int fd)
+{
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (null < 0)
+        return;
+    dup2(null, fd);
+    close(null);
+}
+
+// Stops the job and frees its slot. A mixer blocked writing to its output (a FIFO whose
+// reader has stopped) has the output turned into /dev/null and the write cut short, so
+// that its call ends: the driver's exit, which comes next, closes the device under the
+// device's lock, which that call holds. Called with jobsMutex held.
 void stopJob(Job &job)
 {
     job.stopping = true;
@@ -272,11 +281,12 @@ void stopJob(Job &job)
             deadline.tv_sec += 1;
             deadline.tv_nsec -= NS_PER_S;
         }
-        if (pthread_cond_timedwait(&jobsChanged, &jobsMutex, &deadline) == ETIMEDOUT && job.kind == JOB_MIXER &&
-            blockedOnDevice(job.tid)) {
+        if (pthread_cond_timedwait(&jobsChanged, &jobsMutex, &deadline) != ETIMEDOUT || job.kind != JOB_MIXER)
+            continue;
+        const int fd = blockedWriteFd(job.tid);
+        if (fd >= 0) {
+            divertToNull(fd);
             pthread_kill(job.thread, cutShortSignal());
-            job.func = nullptr;
-            return;
         }
     }
     const pthread_t thread = job.thread;
@@ -322,7 +332,7 @@ int registerJob(bg_func func)
         if (slot->kind == JOB_X_INPUT)
             hookXEvents(_xwin.display, wakeFd);
         // The job's thread takes no signal (the game's own handlers run on the main
-        // thread); the mixer's lets one in to be parked.
+        // thread); the mixer's lets in the one that cuts its write short.
         sigset_t all;
         sigset_t before;
         sigfillset(&all);

@@ -4,6 +4,7 @@
 #include <xalleg.h>
 
 #include <X11/Xlibint.h>
+#include <X11/XKBlib.h>
 #include <X11/Xproto.h>
 #include <atomic>
 #include <sys/eventfd.h>
@@ -18,6 +19,8 @@ namespace {
 using WireToEvent = Bool (*)(Display *, XEvent *, xEvent *);
 
 WireToEvent libraryWireToEvent[LASTEvent];
+WireToEvent libraryXkbWireToEvent;
+int xkbEventType = -1;
 std::atomic<int> inputWakeFd{-1};
 std::atomic<bool> inputWakePending{false};
 std::atomic<bool> keymapChanged{false};
@@ -39,7 +42,8 @@ void wakeInputThread()
 Bool convertEvent(Display *display, XEvent *event, xEvent *wire)
 {
     const int type = wire->u.u.type & 0x7f;
-    if (!libraryWireToEvent[type](display, event, wire))
+    const WireToEvent convert = type == xkbEventType ? libraryXkbWireToEvent : libraryWireToEvent[type];
+    if (!convert(display, event, wire))
         return False;
     if (event->type == MappingNotify && event->xmapping.request == MappingKeyboard) {
         keymapChanged = true;
@@ -81,6 +85,18 @@ void hookXEvents(Display *display, int wakeFd)
     // GenericEvent and above come through the extensions' own conversions.
     for (int type = KeyPress; type < GenericEvent; ++type)
         libraryWireToEvent[type] = XESetWireToEvent(display, type, convertEvent);
+    // With the keyboard extension, a change of the map reaches Xlib as the extension's
+    // event, which Xlib turns into a core MappingNotify itself. Starting the extension
+    // here sets Xlib's conversion for it first, so that it is the one hooked.
+    int opcode = 0;
+    int eventBase = 0;
+    int errorBase = 0;
+    int major = XkbMajorVersion;
+    int minor = XkbMinorVersion;
+    if (XkbQueryExtension(display, &opcode, &eventBase, &errorBase, &major, &minor)) {
+        xkbEventType = eventBase;
+        libraryXkbWireToEvent = XESetWireToEvent(display, eventBase, convertEvent);
+    }
 }
 
 void markInputThread()
