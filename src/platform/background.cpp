@@ -1,6 +1,7 @@
 #include "platform/background.h"
 
 #include "platform/background_jobs.h"
+#include "platform/clock_time.h"
 #include "platform/x_event_hooks.h"
 
 #include <allegro.h>
@@ -33,8 +34,6 @@
 namespace {
 
 constexpr int MAX_JOBS = 16;
-constexpr int64_t NS_PER_S = 1000000000;
-constexpr int64_t NS_PER_MS = 1000000;
 constexpr int64_t LIBRARY_JOB_PERIOD_NS = 10 * NS_PER_MS;
 // A safety net for events that reach Xlib's queue by a way no hook sees (an
 // extension's own events): the X job looks at the queue at least this often.
@@ -83,25 +82,13 @@ void onCutShortSignal(int)
 
 int64_t monotonicNowNs()
 {
-    timespec now;
-    clock_gettime(CLOCK_MONOTONIC, &now);
-    return int64_t{now.tv_sec} * NS_PER_S + now.tv_nsec;
-}
-
-timespec relativeTime(int64_t ns)
-{
-    if (ns < 0)
-        ns = 0;
-    timespec span;
-    span.tv_sec = static_cast<time_t>(ns / NS_PER_S);
-    span.tv_nsec = static_cast<long>(ns % NS_PER_S);
-    return span;
+    return clockNowNs(CLOCK_MONOTONIC);
 }
 
 // Sleeps until one of `fds` is ready or `deadlineNs` (CLOCK_MONOTONIC) has come.
 void sleepUntil(pollfd *fds, nfds_t count, int64_t deadlineNs)
 {
-    const timespec span = relativeTime(deadlineNs - monotonicNowNs());
+    const timespec span = timespecOfNs(deadlineNs - monotonicNowNs());
     ppoll(fds, count, &span, nullptr);
 }
 
@@ -272,15 +259,8 @@ void stopJob(Job &job)
         return;
     }
     while (job.inCall) {
-        timespec deadline;
-        clock_gettime(CLOCK_MONOTONIC, &deadline);
-        const timespec wait = relativeTime(JOB_STOP_WAIT_NS);
-        deadline.tv_sec += wait.tv_sec;
-        deadline.tv_nsec += wait.tv_nsec;
-        if (deadline.tv_nsec >= NS_PER_S) {
-            deadline.tv_sec += 1;
-            deadline.tv_nsec -= NS_PER_S;
-        }
+        // jobsChanged waits on the realtime clock, as a statically made condition does.
+        const timespec deadline = timespecOfNs(clockNowNs(CLOCK_REALTIME) + JOB_STOP_WAIT_NS);
         if (pthread_cond_timedwait(&jobsChanged, &jobsMutex, &deadline) != ETIMEDOUT || job.kind != JOB_MIXER)
             continue;
         const int fd = blockedWriteFd(job.tid);
@@ -331,14 +311,8 @@ int registerJob(bg_func func)
         slot->used = true;
         if (slot->kind == JOB_X_INPUT)
             hookXEvents(_xwin.display, wakeFd);
-        // The job's thread takes no signal (the game's own handlers run on the main
-        // thread); the mixer's lets in the one that cuts its write short.
-        sigset_t all;
-        sigset_t before;
-        sigfillset(&all);
-        pthread_sigmask(SIG_SETMASK, &all, &before);
-        result = pthread_create(&slot->thread, nullptr, runJob, slot) == 0 ? 0 : -1;
-        pthread_sigmask(SIG_SETMASK, &before, nullptr);
+        // The mixer's thread lets in the signal that cuts its write short.
+        result = startQuietThread(&slot->thread, runJob, slot) ? 0 : -1;
         if (result != 0) {
             close(wakeFd);
             *slot = Job{};
@@ -392,6 +366,24 @@ int callsAreHeldBack()
 }
 
 } // namespace
+
+bool startQuietThread(pthread_t *thread, void *(*run)(void *), void *arg)
+{
+    pthread_attr_t attributes;
+    pthread_attr_init(&attributes);
+    pthread_attr_setstacksize(&attributes, QUIET_THREAD_STACK_BYTES);
+    sigset_t all;
+    sigset_t before;
+    sigfillset(&all);
+    pthread_sigmask(SIG_SETMASK, &all, &before);
+    const int failure = pthread_create(thread, &attributes, run, arg);
+    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    pthread_attr_destroy(&attributes);
+    // No room for the thread's stack: the caller reports it as the lack of memory it is.
+    if (failure == EAGAIN || failure == ENOMEM)
+        errno = ENOMEM;
+    return failure == 0;
+}
 
 int cutShortSignal()
 {

@@ -1,24 +1,28 @@
 #include "platform/background.h"
 #include "platform/background_jobs.h"
+#include "platform/clock_time.h"
 
 #include <allegro.h>
 
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
+#include <cstring>
 #include <ctime>
 #include <pthread.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 
 // Opening a sound output can block for ever inside install_sound: ALSA's file plugin
 // opens a FIFO for writing, which waits for a reader; a sound server may never answer.
-// A watcher thread cuts the calling thread's blocked system calls short once the bound
-// has passed, again and again until install_sound returns: the driver's open then
-// fails, and Allegro passes over the driver.
+// Once the bound has passed, a watcher thread cuts the calling thread's system call
+// short whenever it finds the thread waiting in one, again and again until
+// install_sound returns: the output then counts as passed over. A thread that is slow
+// only because the machine is busy (running, or between calls) is left to go on.
 
 namespace {
 
-constexpr int64_t NS_PER_S = 1000000000;
-constexpr int64_t NS_PER_MS = 1000000;
 // Between two signals once the bound has passed: a driver may try several opens.
 constexpr int64_t CUT_SHORT_REPEAT_NS = 10 * NS_PER_MS;
 
@@ -26,18 +30,32 @@ struct SoundOpenWatch {
     pthread_mutex_t mutex = PTHREAD_MUTEX_INITIALIZER;
     pthread_cond_t changed;
     pthread_t installer;
+    pid_t installerTid;
     bool done = false;
     bool overran = false;
 };
 
 timespec monotonicAfter(int64_t ns)
 {
-    timespec at;
-    clock_gettime(CLOCK_MONOTONIC, &at);
-    const int64_t sumNs = int64_t{at.tv_nsec} + ns % NS_PER_S;
-    at.tv_sec += static_cast<time_t>(ns / NS_PER_S + sumNs / NS_PER_S);
-    at.tv_nsec = static_cast<long>(sumNs % NS_PER_S);
-    return at;
+    return timespecOfNs(clockNowNs(CLOCK_MONOTONIC) + ns);
+}
+
+// The thread sleeps in the kernel until something happens ("S" in /proc), as a process
+// does in open() until a FIFO's reader comes.
+bool waitsInSystemCall(pid_t tid)
+{
+    char path[64];
+    snprintf(path, sizeof path, "/proc/self/task/%d/stat", static_cast<int>(tid));
+    FILE *file = fopen(path, "r");
+    if (file == nullptr)
+        return false;
+    char stat[512];
+    const size_t length = fread(stat, 1, sizeof stat - 1, file);
+    fclose(file);
+    stat[length] = '\0';
+    // The name in parentheses may hold anything; the state follows its last ')'.
+    const char *nameEnd = strrchr(stat, ')');
+    return nameEnd != nullptr && nameEnd[1] == ' ' && nameEnd[2] == 'S';
 }
 
 void *watchSoundOpen(void *arg)
@@ -49,8 +67,10 @@ void *watchSoundOpen(void *arg)
         if (pthread_cond_timedwait(&watch.changed, &watch.mutex, &deadline) != ETIMEDOUT)
             continue;
         // Under the mutex: once install_sound has returned, no signal is sent.
-        watch.overran = true;
-        pthread_kill(watch.installer, cutShortSignal());
+        if (waitsInSystemCall(watch.installerTid)) {
+            watch.overran = true;
+            pthread_kill(watch.installer, cutShortSignal());
+        }
         deadline = monotonicAfter(CUT_SHORT_REPEAT_NS);
     }
     pthread_mutex_unlock(&watch.mutex);
@@ -68,15 +88,10 @@ bool installSoundWithin(int digi, int midi)
     pthread_cond_init(&watch.changed, &monotonic);
     pthread_condattr_destroy(&monotonic);
     watch.installer = pthread_self();
+    watch.installerTid = static_cast<pid_t>(syscall(SYS_gettid));
 
-    // The watcher takes no signal meant for the game.
-    sigset_t all;
-    sigset_t before;
-    sigfillset(&all);
-    pthread_sigmask(SIG_SETMASK, &all, &before);
     pthread_t watcher;
-    const bool watching = pthread_create(&watcher, nullptr, watchSoundOpen, &watch) == 0;
-    pthread_sigmask(SIG_SETMASK, &before, nullptr);
+    const bool watching = startQuietThread(&watcher, watchSoundOpen, &watch);
 
     setMixerInstalling(true);
     const int installed = install_sound(digi, midi, "");
