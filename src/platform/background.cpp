@@ -148,16 +148,17 @@ void runXInputJob(Job &job)
         takeInputWake(job.wakeFd);
         if (!enterCall(job))
             return;
-        if (eventsQueued(display, QueuedAfterReading)) {
-            for (int round = 0; round < X_ROUNDS_PER_WAKE; ++round) {
-                job.func(TRUE);
-                if (!eventsQueued(display, QueuedAlready))
-                    break;
-            }
+        bool queued = eventsQueued(display, QueuedAfterReading);
+        for (int round = 0; queued && round < X_ROUNDS_PER_WAKE; ++round) {
+            job.func(TRUE);
+            queued = eventsQueued(display, QueuedAlready);
         }
-        const int64_t keymapDueNs = rebuildChangedKeymap(monotonicNowNs(), KEYMAP_REBUILD_GAP_NS);
+        const int64_t nowNs = monotonicNowNs();
+        const int64_t keymapDueNs = rebuildChangedKeymap(nowNs, KEYMAP_REBUILD_GAP_NS);
         leaveCall(job);
-        deadlineNs = keymapDueNs >= 0 ? keymapDueNs : monotonicNowNs() + X_QUEUE_CHECK_NS;
+        // Events still queued after the rounds are taken at once, after a look at the
+        // wake-ups.
+        deadlineNs = queued ? nowNs : keymapDueNs >= 0 ? keymapDueNs : nowNs + X_QUEUE_CHECK_NS;
     }
 }
 

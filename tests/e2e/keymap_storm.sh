@@ -9,8 +9,12 @@ STORM_CHANGES=10000
 # From the key down to a frame that shows it, polled by screenshots (each some tens of ms).
 KEY_SEEN_MAX_MS=1000
 ESC_EXIT_MAX_S=2
-# What the storm may leave allocated: Xlib's event queue at its longest.
+# What the storm may leave allocated: the pages the X thread's allocations touched (Xlib's
+# event queue at its longest). A sanitized build keeps freed memory in quarantine: there
+# the growth says nothing.
 RSS_GROWTH_MAX_KB=2048
+sanitized=no
+nm -C "$KRV_BUILD_DIR/korvale" 2>/dev/null | grep -q __asan_init && sanitized=yes
 
 # scene_of FILE: the level above the player's column and the status strip, which scrolls
 # when the player runs and stands still when it stands.
@@ -44,6 +48,6 @@ echo "$STORM_CHANGES keymap changes sent in $storm_ms ms; then RIGHT seen after 
 [ "$GAME_RC" -eq 0 ] || fail "exit code $GAME_RC, expected 0"
 [ "$seen_ms" -le "$KEY_SEEN_MAX_MS" ] || fail "RIGHT took $seen_ms ms to show after the storm (at most $KEY_SEEN_MAX_MS)"
 [ "$exit_ms" -le $(( ESC_EXIT_MAX_S * 1000 )) ] || fail "ESC took $exit_ms ms to end the game"
-[ $(( rss_after - rss_before )) -le "$RSS_GROWTH_MAX_KB" ] ||
+[ "$sanitized" == yes ] || [ $(( rss_after - rss_before )) -le "$RSS_GROWTH_MAX_KB" ] ||
     fail "the storm left $(( rss_after - rss_before )) kB more allocated (at most $RSS_GROWTH_MAX_KB)"
 expect_clean_stderr
