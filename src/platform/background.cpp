@@ -274,6 +274,8 @@ void stopJob(Job &job)
     pthread_mutex_unlock(&jobsMutex);
     pthread_join(thread, nullptr);
     pthread_mutex_lock(&jobsMutex);
+    if (job.kind == JOB_X_INPUT)
+        stopInputWakes();
     close(job.wakeFd);
     job = Job{};
 }
@@ -310,13 +312,13 @@ int registerJob(bg_func func)
         slot->kind = mixerInstalling ? JOB_MIXER : _xwin.display != nullptr ? JOB_X_INPUT : JOB_LIBRARY_BEAT;
         slot->wakeFd = wakeFd;
         slot->used = true;
-        if (slot->kind == JOB_X_INPUT)
-            hookXEvents(_xwin.display, wakeFd);
         // The mixer's thread lets in the signal that cuts its write short.
         result = startQuietThread(&slot->thread, runJob, slot) ? 0 : -1;
         if (result != 0) {
             close(wakeFd);
             *slot = Job{};
+        } else if (slot->kind == JOB_X_INPUT) {
+            hookXEvents(_xwin.display, wakeFd);
         }
     }
     pthread_mutex_unlock(&jobsMutex);

@@ -31,9 +31,12 @@ void wakeInputThread()
 {
     if (inputWakePending.exchange(true))
         return;
+    const int wakeFd = inputWakeFd.load();
+    if (wakeFd < 0)
+        return;
     const eventfd_t one = 1;
     // A full counter still wakes the thread, so a failed write loses nothing.
-    (void)!write(inputWakeFd.load(), &one, sizeof one);
+    (void)!write(wakeFd, &one, sizeof one);
 }
 
 // Runs with Xlib's display lock held: it calls nothing of Xlib's but the library's own
@@ -97,6 +100,11 @@ void hookXEvents(Display *display, int wakeFd)
         xkbEventType = eventBase;
         libraryXkbWireToEvent = XESetWireToEvent(display, eventBase, convertEvent);
     }
+}
+
+void stopInputWakes()
+{
+    inputWakeFd = -1;
 }
 
 void markInputThread()

@@ -8,9 +8,12 @@
 
 #include <cstdint>
 
-// Hooks the display's core events. `wakeFd` is an eventfd the input thread waits on.
-// Call with the display open, before the input thread starts.
+// Hooks the display's core events and the keyboard extension's. `wakeFd` is an eventfd
+// the input thread waits on. Call with the display open, once the input thread runs.
 void hookXEvents(Display *display, int wakeFd);
+// The input thread has stopped: events read from here on wake nobody (its eventfd is
+// closed next). The hooks stay until the display is closed.
+void stopInputWakes();
 // The calling thread is the input thread: events it reads itself wake nobody.
 void markInputThread();
 // Clears the wake-up so that the next event read elsewhere wakes the input thread
