@@ -44,11 +44,13 @@ constexpr int64_t KEYMAP_REBUILD_GAP_NS = 10 * NS_PER_MS;
 // Rounds of Allegro's input handler (a few dozen events each) in one wake-up before the
 // X job looks at its wake-ups again.
 constexpr int X_ROUNDS_PER_WAKE = 64;
-// The mixer is fed a little faster than its period, so that a sound card whose clock runs
-// ahead of the system's never drains its buffer; the driver writes only when the card
-// has room, so the extra calls cost a poll each.
-constexpr int64_t MIXER_LEAD_NUM = 15;
-constexpr int64_t MIXER_LEAD_DEN = 16;
+// The mixer is fed a little faster than its period (a sound card's clock and the
+// system's differ by far less than this), so that a card whose clock runs ahead never
+// drains its buffer; the driver writes only when the card has room, so the extra calls
+// cost a poll each. A device with no clock of its own (ALSA's null device) takes the
+// fragments as they come: its stream runs this much faster than real time.
+constexpr int64_t MIXER_LEAD_NUM = 63;
+constexpr int64_t MIXER_LEAD_DEN = 64;
 // After a stall the mixer starts its beat again instead of catching up this many
 // fragments at once.
 constexpr int64_t MIXER_MAX_BEHIND_PERIODS = 4;
