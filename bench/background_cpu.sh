@@ -6,6 +6,10 @@
 # Each measurement is bench/pacing.sh's: user + system time of every thread over SECONDS
 # of level play, and its context switches (wake-ups). Prints every round, then the
 # median of each build and mode, with the load average at the start and the end.
+# pacing.sh names the threads in the order they start: "main"; "background", the thread
+# allegro_init starts (Allegro's own manager: X events and sound mixing, waking every
+# millisecond; the game's: the X input thread); "timer", Allegro's timer thread (the
+# MIDI player's); then "other 1", the game's sound mixer thread.
 set -u
 BENCH_DIR=$(cd "$(dirname "$0")" && pwd)
 BUILD_A=${1:?usage: background_cpu.sh BUILD_A BUILD_B [ROUNDS] [SECONDS]}
