@@ -110,7 +110,7 @@ void wakeJob(const Job &job)
 bool enterCall(Job &job)
 {
     pthread_mutex_lock(&jobsMutex);
-    // A mixer's first call waits for install_sound to return: an output passed over for
+    // A mixer's first call waits for its install to end: an output passed over for
     // its time is removed before the mixer has written to it.
     while ((callsHeldBack > 0 || (job.kind == JOB_MIXER && mixerInstalling)) && !job.stopping)
         pthread_cond_wait(&jobsChanged, &jobsMutex);

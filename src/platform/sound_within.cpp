@@ -95,7 +95,6 @@ bool installSoundWithin(int digi, int midi)
 
     setMixerInstalling(true);
     const int installed = install_sound(digi, midi, "");
-    setMixerInstalling(false);
 
     if (watching) {
         pthread_mutex_lock(&watch.mutex);
@@ -105,12 +104,11 @@ bool installSoundWithin(int digi, int midi)
         pthread_join(watcher, nullptr);
     }
     pthread_cond_destroy(&watch.changed);
-    if (!watch.overran)
-        return true;
     // An output cut short may still count as open (ALSA's file plugin carries on without
-    // its file), and a MIDI driver may have opened after it: all of it goes, before the
-    // mixer has run once, and the game plays silent.
-    if (installed == 0)
+    // its file), and a MIDI driver may have opened after it: all of it goes while the
+    // mixer is still held back, before it has written once, and the game plays silent.
+    if (watch.overran && installed == 0)
         remove_sound();
-    return false;
+    setMixerInstalling(false);
+    return !watch.overran;
 }
