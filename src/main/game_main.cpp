@@ -8,6 +8,7 @@
 #include "main/splash.h"
 #include "main/system_report.h"
 #include "main/title.h"
+#include "platform/background.h"
 #include "platform/display_mode.h"
 #include "platform/failure_notice.h"
 #include "platform/game_file_search.h"
@@ -25,8 +26,9 @@
 #include <cerrno>
 
 namespace {
-// Room for the devices and the first screen: the stacks of Allegro's timer and sound
-// threads (8 MB each are mapped), Xlib's input method and keyboard map, a screen image.
+// Room for the devices and the first screen: the stacks of Allegro's timer thread (8 MB
+// are mapped) and of the sound mixer's, Xlib's input method and keyboard map, a screen
+// image.
 // With it no limit of the address-space sweep (memory_limits.sh) ends inside Xlib, on a
 // 320x240 or a 1920x1080 screen.
 constexpr uint64_t DEVICES_AND_SCREEN_ROOM_BYTES = uint64_t{16} << 20;
@@ -47,6 +49,7 @@ int runGame()
     useCheckedAllegroConfig(exeFolder);
 
     nameGameWindow();
+    installBackground();
     // The report needs no display, so it comes first, also when there is none. Without
     // one Allegro has no system driver and its devices would crash.
     errno = 0;

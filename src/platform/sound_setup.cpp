@@ -2,6 +2,7 @@
 
 #include "data/check/patch_set_check.h"
 #include "data/printable_text.h"
+#include "platform/background.h"
 #include "platform/config_text.h"
 #include "platform/frozen_copy.h"
 #include "platform/game_file_search.h"
@@ -28,6 +29,8 @@ constexpr const char *PATCH_INDEX_IN_FILE = "#default_cfg";
 constexpr const char *NO_PATCH_SET = "/dev/null#default_cfg";
 constexpr const char *WITHOUT_CONFIG = "Allegro's default sound settings are used";
 constexpr const char *WITHOUT_MUSIC = "the game plays without music";
+constexpr const char *SOUND_OUTPUT_NAME = "sound output";
+constexpr const char *WITHOUT_SOUND = "the game plays without sound";
 constexpr size_t PROBLEM_SIZE = 256;
 
 // Only a copy in memory: Allegro reads these files after start-up too, and a copy on
@@ -157,13 +160,18 @@ void useCheckedAllegroConfig(const char *exeFolder)
 void installSound(const char *exeFolder)
 {
     const int midi = checkedMidiDriver(exeFolder);
-    install_sound(DIGI_AUTODETECT, midi, "");
+    if (!installSoundWithin(DIGI_AUTODETECT, midi)) {
+        char problem[PROBLEM_SIZE];
+        snprintf(problem, sizeof problem, "it did not open within %d ms", SOUND_OPEN_BOUND_MS);
+        warn(SOUND_OUTPUT_NAME, problem, WITHOUT_SOUND);
+        return;
+    }
     if (midi_driver != nullptr && midi_driver->id == MIDI_DIGMID && get_mixer_frequency() < MIN_MIXING_RATE_HZ) {
         char problem[PROBLEM_SIZE];
         snprintf(problem, sizeof problem, "the mixer runs at %d Hz, below the %lld Hz its loops were checked for",
                  get_mixer_frequency(), static_cast<long long>(MIN_MIXING_RATE_HZ));
         warn(patchSetPath(exeFolder), problem, WITHOUT_MUSIC);
         remove_sound();
-        install_sound(DIGI_AUTODETECT, MIDI_NONE, "");
+        installSoundWithin(DIGI_AUTODETECT, MIDI_NONE);
     }
 }
