@@ -15,6 +15,8 @@ play=(
   liballegro4-dev libx11-dev
   # the monitors of the X screen: RandR 1.5, else Xinerama
   libxrandr-dev libxinerama-dev
+  # the window's icon pixmap, made once from the icon compiled in as XPM
+  libxpm-dev
   # instruments for the MIDI music, packed into patches.dat by the build
   freepats
   # the pictures, fonts and icons: generator scripts, the typeface they render, and

@@ -1,16 +1,18 @@
 #include "main/fade.h"
 
+#include "platform/close_request.h"
 #include "platform/present.h"
 #include "play/dimensions.h"
 
 namespace {
 
 // One retrace per step: the image blended over black at each alpha from `firstAlpha`,
-// straight into the picture, so that a fade needs no memory of its own.
+// straight into the picture, so that a fade needs no memory of its own. The close
+// button ends it at once.
 void fade(BITMAP *image, int firstAlpha, int alphaStep)
 {
     int alpha = firstAlpha;
-    for (int step = 0; step < FADE_STEP_COUNT; ++step, alpha += alphaStep) {
+    for (int step = 0; step < FADE_STEP_COUNT && !closeRequested(); ++step, alpha += alphaStep) {
         clear_bitmap(screenPicture);
         set_trans_blender(0, 0, 0, alpha);
         draw_trans_sprite(screenPicture, image, 0, 0);

@@ -8,7 +8,9 @@
 #include "main/splash.h"
 #include "main/system_report.h"
 #include "main/title.h"
+#include "platform/close_request.h"
 #include "platform/display_mode.h"
+#include "platform/game_window.h"
 #include "platform/game_file_search.h"
 #include "platform/gamepad.h"
 #include "platform/memory_room.h"
@@ -17,7 +19,6 @@
 #include "platform/retrace.h"
 #include "platform/settings.h"
 #include "platform/sound_setup.h"
-#include "platform/window_identity.h"
 
 #include <allegro.h>
 #include <cerrno>
@@ -75,7 +76,8 @@ int runGame()
     installGamepad();
     const Settings settings = readSettings();
     set_color_depth(15);
-    set_window_title("Korvale X");
+    set_window_title(GAME_WINDOW_TITLE);
+    watchCloseButton();
     const int fullScreen = openScreen(settings.startWindowed, settings.scale);
     if (fullScreen == NO_SCREEN_MODE)
         endWithoutScreen();
@@ -86,7 +88,8 @@ int runGame()
 
     showSplash();
     int exitCode = 0;
-    if (showTitle()) {
+    // The close button pressed during the splash or on the title leaves as ESC there does.
+    if (closeRequested() || showTitle()) {
         unload_datafile(gameData);
         gameData = nullptr;
     } else {

@@ -4,6 +4,7 @@
 #include "data/slots.h"
 #include "main/fade.h"
 #include "main/program_exit.h"
+#include "platform/close_request.h"
 #include "platform/gamepad.h"
 #include "platform/present.h"
 #include "platform/retrace.h"
@@ -45,7 +46,7 @@ int waitForStartOrLeave(BITMAP *picture)
     for (;;) {
         if (key[KEY_ENTER] || gamepadPassesTitle())
             return FALSE;
-        if (key[KEY_ESC])
+        if (key[KEY_ESC] || closeRequested())
             return TRUE;
         waitRetrace();
         ++passes;
@@ -87,6 +88,11 @@ int showTitle()
     play_midi(static_cast<MIDI *>(gameData[SLOT_TITLE_MUSIC].dat), FALSE);
 
     const int leftWithEsc = waitForStartOrLeave(picture);
+    // The close button ends the game at once, without the fade.
+    if (closeRequested()) {
+        destroy_bitmap(buffer);
+        return TRUE;
+    }
 
     // The fade-out starts from what the screen shows now, prompt and strip included.
     blit(screenPicture, buffer, 0, 0, 0, 0, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
