@@ -163,6 +163,29 @@ void askFullScreenMonitor(unsigned long window, int monitorIndex)
     XFlush(link);
 }
 
+bool placeOnScreen(unsigned long window, int *x, int *y)
+{
+    if (!openDesktopLink())
+        return false;
+    // The topmost window below the root holding `window`: its frame, or itself.
+    Window outer = window;
+    for (;;) {
+        Window rootReturn = None, parent = None;
+        Window *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(link, outer, &rootReturn, &parent, &children, &count) == 0)
+            return false;
+        if (children != nullptr)
+            XFree(children);
+        if (parent == root || parent == None)
+            break;
+        outer = parent;
+    }
+    Window rootReturn = None;
+    unsigned w = 0, h = 0, border = 0, depth = 0;
+    return XGetGeometry(link, outer, &rootReturn, x, y, &w, &h, &border, &depth) != 0;
+}
+
 void watchDesktop(unsigned long window)
 {
     if (!openDesktopLink())

@@ -27,6 +27,10 @@ void askStateAtMap(unsigned long window, bool fullScreen);
 // that index among the server's monitors.
 void askFullScreenMonitor(unsigned long window, int monitorIndex);
 
+// Where `window` stands on the screen, by its window manager's frame when it has one:
+// its top left corner as a position hint names it. False when it cannot be told.
+bool placeOnScreen(unsigned long window, int *x, int *y);
+
 // From now on, news about `window` and the screen: what happened before (the game's
 // own mode set) is forgotten.
 void watchDesktop(unsigned long window);

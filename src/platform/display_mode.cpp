@@ -101,9 +101,15 @@ MonitorPick pickMonitor()
     return pick;
 }
 
-// Sets a mode that maps the top-level window: the old screen goes first and the window
-// manager lets go of the window, so that it reads the window afresh at the new map.
-int setMappedMode(bool fullScreen, int w, int h)
+int setWindowedMode(int w, int h)
+{
+    return setMode(GFX_AUTODETECT_WINDOWED, w, h);
+}
+
+// Sets a mode that maps the top-level window, w x h at (x, y): the old screen goes first
+// and the window manager lets go of the window, so that it reads the window afresh at
+// the new map.
+int setMappedMode(bool fullScreen, const ScreenRect &place)
 {
     const unsigned long window = gameTopWindow();
     if (modeSet && shownMode != ShownMode::OWN_FULL_SCREEN) {
@@ -113,7 +119,7 @@ int setMappedMode(bool fullScreen, int w, int h)
         waitUntilWithdrawn(window);
     }
     askStateAtMap(window, fullScreen);
-    return setMode(GFX_AUTODETECT_WINDOWED, w, h);
+    return setWindowedModeAt(place.x, place.y, place.w, place.h, setWindowedMode);
 }
 
 void noteShown(ShownMode mode, int w, int h)
@@ -131,8 +137,7 @@ int setManagedFullScreen(const MonitorPick &pick, int w, int h)
     const int scale = largestScale(w, h, wantedScale);
     if (scale < 1)
         return -1;
-    placeGameWindow(pick.area.x, pick.area.y);
-    if (setMappedMode(true, w, h) != 0)
+    if (setMappedMode(true, {pick.area.x, pick.area.y, w, h}) != 0)
         return -1;
     noteShown(ShownMode::MANAGED_FULL_SCREEN, w, h);
     startShowing(scale, wholeScreen(w, h));
@@ -168,30 +173,25 @@ int setFullScreen(const MonitorPick &pick)
     return setOwnFullScreen(pick.area);
 }
 
-// A window of w x h with the picture at the largest scale that fits, centred.
-int setWindowOfSize(int w, int h)
+// A window at `place` with the picture at the largest scale that fits, centred.
+int setWindowAt(const ScreenRect &place)
 {
-    const int scale = largestScale(w, h, wantedScale);
-    if (scale < 1 || setMappedMode(false, w, h) != 0)
+    const int scale = largestScale(place.w, place.h, wantedScale);
+    if (scale < 1 || setMappedMode(false, place) != 0)
         return -1;
-    noteShown(ShownMode::WINDOW, w, h);
-    startShowing(scale, wholeScreen(w, h));
+    noteShown(ShownMode::WINDOW, place.w, place.h);
+    startShowing(scale, wholeScreen(place.w, place.h));
+    // The library's size hints name no position: a window manager that moved the window
+    // since is asked again.
+    placeGameWindow(place.x, place.y);
     return 0;
 }
 
-// A window sized by the game's monitor, in its middle, where it is first mapped.
+// A window sized by the game's monitor, in its middle.
 int setWindow(const ScreenRect &monitor)
 {
     const int scale = windowScale(monitor.w, monitor.h, wantedScale);
-    const int w = SCREEN_WIDTH_PX * scale;
-    const int h = SCREEN_HEIGHT_PX * scale;
-    const ScreenRect place = centredOn(monitor, w, h);
-    placeGameWindow(place.x, place.y);
-    if (setWindowOfSize(w, h) != 0)
-        return -1;
-    // The library's size hints name no position: a window manager is asked again.
-    placeGameWindow(place.x, place.y);
-    return 0;
+    return setWindowAt(centredOn(monitor, SCREEN_WIDTH_PX * scale, SCREEN_HEIGHT_PX * scale));
 }
 
 int setScreenMode(int fullScreen, const MonitorPick &pick)
@@ -214,6 +214,15 @@ int setFirstWorkingMode(int first, int second)
     return result;
 }
 
+// The window at the size the desktop gave it, where it stands now.
+ScreenRect windowPlaceFor(int w, int h)
+{
+    ScreenRect place = {0, 0, w, h};
+    if (!placeOnScreen(gameTopWindow(), &place.x, &place.y))
+        place = centredOn(pickMonitor().area, w, h);
+    return place;
+}
+
 // The size the desktop gave the window, or the managed full screen, in the same mode.
 int fitSize(int fullScreen, int w, int h)
 {
@@ -221,7 +230,7 @@ int fitSize(int fullScreen, int w, int h)
     if (shownMode == ShownMode::MANAGED_FULL_SCREEN)
         result = setManagedFullScreen(pickMonitor(), w, h);
     else if (shownMode == ShownMode::WINDOW)
-        result = setWindowOfSize(w, h);
+        result = setWindowAt(windowPlaceFor(w, h));
     watchDesktop(gameTopWindow());
     return result == 0 ? fullScreen : setFirstWorkingMode(fullScreen, fullScreen ? FALSE : TRUE);
 }

@@ -138,6 +138,39 @@ void placeGameWindow(int x, int y)
     XUNLOCK();
 }
 
+int setWindowedModeAt(int x, int y, int w, int h, int (*setMode)(int w, int h))
+{
+    // The library's lock is held throughout, so that its background thread cannot take
+    // the map's event, which the library's own mode set waits for; the lock is recursive.
+    XLOCK();
+    Display *display = _xwin.display;
+    const Window window = _xwin.wm_window;
+    XSizeHints *hints = display != nullptr && window != None ? XAllocSizeHints() : nullptr;
+    if (hints == nullptr) {
+        XUNLOCK();
+        return setMode(w, h);
+    }
+    hints->flags = PMinSize | PMaxSize | PBaseSize | PPosition | USPosition;
+    hints->min_width = hints->max_width = hints->base_width = w;
+    hints->min_height = hints->max_height = hints->base_height = h;
+    hints->x = x;
+    hints->y = y;
+    XSetWMNormalHints(display, window, hints);
+    XFree(hints);
+    XMoveResizeWindow(display, window, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
+    XMapWindow(display, window);
+    XEvent event;
+    do
+        XMaskEvent(display, StructureNotifyMask, &event);
+    while (event.type != MapNotify || event.xmap.event != window);
+    // The library's mode set maps the window again, which does nothing now, and waits
+    // for this event.
+    XPutBackEvent(display, &event);
+    const int result = setMode(w, h);
+    XUNLOCK();
+    return result;
+}
+
 void coverScreenFromCorner(int widthPx, int heightPx)
 {
     XLOCK();

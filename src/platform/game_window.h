@@ -20,6 +20,12 @@ unsigned long gameTopWindow();
 // there.
 void placeGameWindow(int x, int y);
 
+// Sets a windowed mode of w x h through `setMode`, the top-level window mapped by the
+// game itself first, at (x, y) of the screen: the library maps it with size hints that
+// name no position, so that a window manager would place it elsewhere before the game
+// could move it. Answers what setMode does.
+int setWindowedModeAt(int x, int y, int w, int h, int (*setMode)(int w, int h));
+
 // After the library's own full screen is set at widthPx x heightPx: its window covers
 // the X screen from its corner and the drawing window sits at that corner. The library
 // sizes and centres them by the screen its connection knew at start-up and by the video
