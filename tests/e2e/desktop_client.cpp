@@ -115,12 +115,15 @@ int main(int argc, char **argv)
         fprintf(stderr, "desktop_client: cannot open the display\n");
         return 2;
     }
+    int result = 2;
     if (argc == 3 && strcmp(argv[1], "close") == 0)
-        return closeWindow(display, static_cast<Window>(strtoul(argv[2], nullptr, 0)));
-    if (argc == 2 && strcmp(argv[1], "grab-keyboard") == 0)
-        return grabKeyboard(display);
-    if (argc == 3 && strcmp(argv[1], "first-map") == 0)
-        return firstMap(display, argv[2]);
-    fprintf(stderr, "usage: desktop_client close WINDOW | grab-keyboard | first-map NAME\n");
-    return 2;
+        result = closeWindow(display, static_cast<Window>(strtoul(argv[2], nullptr, 0)));
+    else if (argc == 2 && strcmp(argv[1], "grab-keyboard") == 0)
+        result = grabKeyboard(display);
+    else if (argc == 3 && strcmp(argv[1], "first-map") == 0)
+        result = firstMap(display, argv[2]);
+    else
+        fprintf(stderr, "usage: desktop_client close WINDOW | grab-keyboard | first-map NAME\n");
+    XCloseDisplay(display);
+    return result;
 }

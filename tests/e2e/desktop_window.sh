@@ -65,6 +65,13 @@ x_resources_of() {
 }
 
 windowed_size() { window_size_is 1280x960; }
+# The window's place on the screen as WxH+X+Y, inside a window manager's frame too
+# (xdotool's counts the frame's offset twice).
+client_geometry() {
+    xwininfo -id "$(game_window)" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
+        /Width:/ { w = $NF } /Height:/ { h = $NF } END { print w "x" h "+" x "+" y }'
+}
+level_in_window() { PICTURE_GEOMETRY=$(client_geometry) && level_shown; }
 full_size() { window_size_is 1920x1080; }
 
 tap_alt_enter() { xdotool keydown alt+Return && sleep 0.03 && xdotool keyup alt+Return && sleep 0.03; }
@@ -112,7 +119,9 @@ managed)
     hold_key Return
     wait_for_level
     switch_mode_until windowed_size || fail "ALT+ENTER did not switch to the window"
-    PICTURE_GEOMETRY=$(window_geometry)
+    # The window manager may still be placing its frame: the picture is looked for where
+    # the window stands at each look.
+    wait_until 5 level_in_window || fail "no level frame in the window at $(client_geometry)"
     level_goes_on
     wmctrl -i -r "$id" -b add,fullscreen
     wait_until 5 full_size || fail "the desktop's full-screen toggle gave $(window_geometry)"
