@@ -101,16 +101,6 @@ bool openDesktopLink()
     return true;
 }
 
-void closeDesktopLink()
-{
-    if (link == nullptr)
-        return;
-    XCloseDisplay(link);
-    quietProtocolErrorsOn(nullptr);
-    link = nullptr;
-    watched = None;
-}
-
 bool windowManagerDoesFullScreen()
 {
     if (!openDesktopLink())

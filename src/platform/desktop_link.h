@@ -7,9 +7,9 @@
 // the main thread's, so nothing here waits for that thread's lock or takes its events.
 #include "platform/desktop_rules.h"
 
-// Opens the connection; false when there is no display. Later calls do nothing.
+// Opens the connection, which stays open for the rest of the run; false when there is
+// no display. Later calls do nothing.
 bool openDesktopLink();
-void closeDesktopLink();
 
 // True when a window manager is running that keeps windows full screen on request.
 bool windowManagerDoesFullScreen();

@@ -7,8 +7,10 @@
 #include <X11/xpm.h>
 #include <climits>
 #include <cstring>
+#include <algorithm>
+#include <memory>
+#include <new>
 #include <unistd.h>
-#include <vector>
 
 // The library's window icon, an XPM it reads when it makes the window. It is
 // exported by the library, though no header declares it.
@@ -47,13 +49,18 @@ void setIconHints(Display *display, Window window)
     XSetWMHints(display, window, &hints);
 }
 
-// Format 32 items travel as longs in Xlib.
+// Format 32 items travel as longs in Xlib. This runs inside allegro_init, before the
+// game has made sure of room for the library: without memory for the copy the window
+// goes without these icons.
 void setNetIcon(Display *display, Window window)
 {
-    const std::vector<long> items(std::begin(korvale_icon_argb), std::end(korvale_icon_argb));
+    constexpr size_t count = sizeof korvale_icon_argb / sizeof korvale_icon_argb[0];
+    std::unique_ptr<long[]> items(new (std::nothrow) long[count]);
+    if (items == nullptr)
+        return;
+    std::copy(korvale_icon_argb, korvale_icon_argb + count, items.get());
     XChangeProperty(display, window, XInternAtom(display, "_NET_WM_ICON", False), XA_CARDINAL, 32,
-                    PropModeReplace, reinterpret_cast<const unsigned char *>(items.data()),
-                    static_cast<int>(items.size()));
+                    PropModeReplace, reinterpret_cast<const unsigned char *>(items.get()), static_cast<int>(count));
 }
 
 void setProcessAndMachine(Display *display, Window window)

@@ -33,5 +33,5 @@ void endOnXProtocolError(int exitCode);
 
 // Errors on `display`, a connection of the game's own that asks about other clients'
 // windows (a window manager's check window may be gone), are answered by the request's
-// status instead of ending the game. One such connection at a time; null for none.
+// status instead of ending the game. One such connection at a time.
 void quietProtocolErrorsOn(Display *display);
