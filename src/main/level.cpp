@@ -54,7 +54,7 @@ void playLevel(GameRun &run)
         if (key[KEY_ALT] && key[KEY_ENTER])
             run.fullScreen = switchDisplayMode(run.fullScreen);
         else
-            run.fullScreen = followDesktop(run.fullScreen);
+            run.fullScreen = followDesktop();
         if (run.fullScreen == NO_SCREEN_MODE)
             endWithoutScreen();
         readGamepad();

@@ -5,6 +5,7 @@
 #include "main/fade.h"
 #include "main/program_exit.h"
 #include "platform/close_request.h"
+#include "platform/display_mode.h"
 #include "platform/gamepad.h"
 #include "platform/present.h"
 #include "platform/retrace.h"
@@ -48,6 +49,8 @@ int waitForStartOrLeave(BITMAP *picture)
             return FALSE;
         if (key[KEY_ESC] || closeRequested())
             return TRUE;
+        if (followDesktop() == NO_SCREEN_MODE)
+            endWithoutScreen();
         waitRetrace();
         ++passes;
         if (passes % TITLE_SCROLL_EVERY_RETRACES == 0) {

@@ -261,8 +261,9 @@ int switchDisplayMode(int fullScreen)
     return setFirstWorkingMode(fullScreen ? FALSE : TRUE, fullScreen);
 }
 
-int followDesktop(int fullScreen)
+int followDesktop()
 {
+    const int fullScreen = shownMode == ShownMode::WINDOW ? FALSE : TRUE;
     const DesktopAnswer answer = answerDesktop(readDesktopNews(), shownMode, screenWidthPx, screenHeightPx);
     switch (answer.step) {
     case DesktopStep::KEEP: return fullScreen;

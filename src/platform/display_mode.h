@@ -19,7 +19,7 @@ int switchDisplayMode(int fullScreen);
 // toggle switches as ALT+ENTER does, a size it gives the window shows the whole picture
 // at the largest scale that fits, centred, and full screen covers the X screen again
 // when that changed. Answers the display-mode flag as switchDisplayMode does.
-int followDesktop(int fullScreen);
+int followDesktop();
 
 // The library lays out 15-bit pixels to suit the screen of each mode it sets; the game's
 // pictures keep the layout of a 15-bit screen whatever the screen, so that raw pixel

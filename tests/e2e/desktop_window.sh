@@ -7,6 +7,7 @@
 #                 keeps full screen, with the picture as before, keys reaching it, no
 #                 grab (another client grabs the keyboard); the desktop's own full-screen
 #                 toggle switches as ALT+ENTER does, both ways
+#   managed_two   (openbox) the same on the right one of two 1080p monitors, the primary
 #   resize        a size given to the window shows the whole picture at the largest scale
 #                 that fits, centred, black around it
 #   x_resources   200 ALT+ENTERs leave the pixmaps and windows as after the first
@@ -16,6 +17,7 @@ desktop=${1:?usage: desktop_window.sh DESKTOP CHECK}
 check=${2:?usage: desktop_window.sh DESKTOP CHECK}
 export KRV_SCREEN_SIZE=${KRV_SCREEN_SIZE:-1920x1080}
 [ "$check" == screen_growth ] && export KRV_SCREEN_SIZE=2560x1440
+[ "$check" == managed_two ] && export KRV_SCREEN_SIZE=3840x1080
 source "$(dirname "$0")/e2e_lib.sh"
 : "${KRV_DESKTOP_CLIENT:?set by CTest}"
 
@@ -24,7 +26,7 @@ trap '[ -n "$WM_PID" ] && kill "$WM_PID" 2>/dev/null; cleanup' EXIT
 
 wm_answers() { xprop -root _NET_SUPPORTING_WM_CHECK 2>/dev/null | grep -q 'window id'; }
 start_desktop() {
-    start_display
+    start_display_of_check
     case "$desktop" in
     bare) ;;
     openbox)
@@ -71,10 +73,28 @@ client_geometry() {
     xwininfo -id "$(game_window)" | awk '/Absolute upper-left X/ { x = $NF } /Absolute upper-left Y/ { y = $NF }
         /Width:/ { w = $NF } /Height:/ { h = $NF } END { print w "x" h "+" x "+" y }'
 }
+client_is() { [ "$(client_geometry)" == "$1" ]; }
 level_in_window() { PICTURE_GEOMETRY=$(client_geometry) && level_shown; }
 full_size() { window_size_is 1920x1080; }
 
+# resized_to W H PICTURE DX DY: the window given W x H by another client; the picture
+# is then looked for at PICTURE (WxH), DX and DY pixels into the window.
+resized_to() {
+    xdotool windowsize "$(game_window)" "$1" "$2"
+    wait_until 5 window_size_is "$1x$2" || fail "the window is $(window_geometry) after the resize to $1x$2"
+    IFS='x+' read -r _ _ x y <<<"$(window_geometry)"
+    PICTURE_GEOMETRY="$3+$(( x + $4 ))+$(( y + $5 ))"
+}
+
 tap_alt_enter() { xdotool keydown alt+Return && sleep 0.03 && xdotool keyup alt+Return && sleep 0.03; }
+
+start_display_of_check() {
+    start_display
+    [ "$check" == managed_two ] || return 0
+    # As monitors.sh lays them out: the left takes the screen's output.
+    xrandr --setmonitor A 1920/508x1080/286+0+0 screen >/dev/null &&
+        xrandr --setmonitor '*B' 1920/508x1080/286+1920+0 none >/dev/null || fail "xrandr --setmonitor"
+}
 
 start_desktop
 case "$check" in
@@ -134,6 +154,22 @@ managed)
     wait_for_exit 5
     [ "$GAME_RC" -eq 0 ] || fail "ESC ended the game with $GAME_RC"
     out=$("$KRV_DESKTOP_CLIENT" grab-keyboard) || fail "a grab is left after ESC: $out" ;;
+managed_two)
+    [ "$desktop" == openbox ] || fail "managed_two is a check under a window manager"
+    launch_game
+    PICTURE_GEOMETRY=1280x960+2240+60
+    wait_for_title
+    wait_until 5 client_is 1920x1080+1920+0 || fail "the full-screen window is $(client_geometry)"
+    picture_on_black managed-two "$PICTURE_GEOMETRY" 4 || fail "the title in full screen on the right monitor"
+    hold_key Return
+    wait_for_level
+    switch_mode_until windowed_size || fail "ALT+ENTER did not switch to the window"
+    wait_until 5 level_in_window || fail "no level frame in the window at $(client_geometry)"
+    IFS='x+' read -r _ _ x _ <<<"$(client_geometry)"
+    [ "$x" -ge 1920 ] || fail "the window left the right monitor: $(client_geometry)"
+    hold_key Escape
+    wait_for_exit 5
+    [ "$GAME_RC" -eq 0 ] || fail "ESC ended the game with $GAME_RC" ;;
 resize)
     write_settings "windowed = yes"
     launch_game
@@ -141,15 +177,16 @@ resize)
     focus_window
     PICTURE_GEOMETRY=$(window_geometry)
     wait_for_title
+    # On the title 3x fits 1000x800: 960x720, 20 and 40 pixels in.
+    resized_to 1000 800 960x720 20 40
+    wait_for_title
+    picture_on_black resized-title "$PICTURE_GEOMETRY" 3 || fail "the title in the resized window"
     hold_key Return
     wait_for_level
-    xdotool windowsize "$(game_window)" 1000 800
-    wait_until 5 window_size_is 1000x800 || fail "the window is $(window_geometry) after the resize"
-    IFS='x+' read -r _ _ x y <<<"$(window_geometry)"
-    # 3x fits 1000x800: 960x720, 20 and 40 pixels in.
-    PICTURE_GEOMETRY="960x720+$(( x + 20 ))+$(( y + 40 ))"
+    # In the level 4x fits 1700x1000: 1280x960, 210 and 20 pixels in.
+    resized_to 1700 1000 1280x960 210 20
     level_goes_on
-    picture_on_black resized "$PICTURE_GEOMETRY" 3 || fail "the picture in the resized window"
+    picture_on_black resized-level "$PICTURE_GEOMETRY" 4 || fail "the level in the resized window"
     focus_window
     hold_key Escape
     wait_for_exit 5
