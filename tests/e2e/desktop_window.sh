@@ -58,11 +58,11 @@ ended_by_close() {
     return 0
 }
 
-# x_resources_of KIND: how many of KIND (pixmaps, windows) the game holds, by xrestop.
+# x_resources_of KIND: how many of KIND (pixmaps, windows) the game holds, by xrestop,
+# which names each client by its window's title: "N - Korvale X ( PID: 123 ):".
 x_resources_of() {
-    # "N - NAME ( PID: 123 ):", the number padded to five places
-    xrestop -b -m 1 2>/dev/null | awk -v pid="$(game_process)" -v kind="$1" '
-        / - .*\( PID:/ { mine = $0 ~ ("PID: *" pid " "); next }
+    xrestop -b -m 1 2>/dev/null | awk -v kind="$1" '
+        / - .*\( PID:/ { mine = $0 ~ / - Korvale X \( PID:/; next }
         mine && $1 == kind { print $3; exit }'
 }
 
