@@ -40,6 +40,10 @@ test=(
   # sox checks the audio; pkill/pgrep find a probe's and the game's processes;
   # xrandr lays out the monitors of the monitor tests
   xvfb xdotool x11-apps x11-utils procps x11-xserver-utils
+  # the desktop tests: a window manager (openbox, wmctrl to act as the desktop does),
+  # the clients' X resources (xrestop), and a rootless Xwayland under weston for the
+  # game's own full screen on two monitors
+  openbox wmctrl xrestop weston xwayland
   # the checks of the desktop entry, the AppStream data, the manual page and the package
   desktop-file-utils appstream man-db lintian
   # bench/startup.sh's peak memory (GNU time); perf, for profiling the benchmarks
