@@ -19,6 +19,8 @@ play=(
   # Xlib, for the game's handler of a lost X connection; the monitors of the X screen:
   # RandR 1.5, else Xinerama
   "libx11-dev pc:x11" "libxrandr-dev pc:xrandr" "libxinerama-dev pc:xinerama"
+  # the window's icon pixmap, made once from the icon compiled in as XPM
+  "libxpm-dev pc:xpm"
   # instruments for the MIDI music, packed into patches.dat by the build
   "freepats file:/usr/share/midi/freepats/Tone_000"
   # the pictures, fonts and icons: generator scripts, the typeface they render, and
@@ -44,6 +46,10 @@ test=(
   # xrandr lays out the monitors of the monitor tests
   "xvfb cmd:Xvfb" "xdotool cmd:xdotool" "x11-apps cmd:xwd" "x11-utils cmd:xprop" "procps cmd:pgrep"
   "x11-xserver-utils cmd:xrandr"
+  # the desktop tests: a window manager (openbox, wmctrl to act as the desktop does),
+  # the clients' X resources (xrestop), and a rootless Xwayland under weston for the
+  # game's own full screen on two monitors
+  "openbox cmd:openbox" "wmctrl cmd:wmctrl" "xrestop cmd:xrestop" "weston cmd:weston" "xwayland cmd:Xwayland"
   # the checks of the desktop entry, the AppStream data, the manual page and the packages
   "desktop-file-utils cmd:desktop-file-validate" "appstream cmd:appstreamcli" "man-db cmd:man"
   "lintian cmd:lintian"

@@ -9,7 +9,7 @@ struct FlowCalls {
     void (*waitRetrace)();
     int (*playSample)(const SAMPLE *sample, int volume, int pan, int frequency, int loop);
     int (*playMidi)(MIDI *tune, int loop);
-    void (*rest)(unsigned int ms);
+    void (*rest)(unsigned int ms);  // ends early when the close button is pressed
 };
 
 extern FlowCalls flowCalls;

@@ -9,8 +9,10 @@
 #include "main/system_report.h"
 #include "main/title.h"
 #include "platform/background.h"
+#include "platform/close_request.h"
 #include "platform/display_mode.h"
 #include "platform/failure_notice.h"
+#include "platform/game_window.h"
 #include "platform/game_file_search.h"
 #include "platform/gamepad.h"
 #include "platform/held_warnings.h"
@@ -20,7 +22,6 @@
 #include "platform/retrace.h"
 #include "platform/settings.h"
 #include "platform/sound_setup.h"
-#include "platform/window_identity.h"
 
 #include <allegro.h>
 #include <cerrno>
@@ -88,7 +89,8 @@ int runGame()
     installGamepad();
     const Settings settings = readSettings();
     set_color_depth(15);
-    set_window_title("Korvale X");
+    set_window_title(GAME_WINDOW_TITLE);
+    watchCloseButton();
     const int fullScreen = openScreen(settings.startWindowed, settings.scale);
     if (fullScreen == NO_SCREEN_MODE)
         endWithoutScreen();
@@ -99,7 +101,8 @@ int runGame()
 
     showSplash();
     int exitCode = 0;
-    if (showTitle()) {
+    // The close button pressed during the splash or on the title leaves as ESC there does.
+    if (closeRequested() || showTitle()) {
         unload_datafile(gameData);
         gameData = nullptr;
     } else {

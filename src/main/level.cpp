@@ -5,6 +5,7 @@
 #include "data/level_reader.h"
 #include "data/slots.h"
 #include "main/program_exit.h"
+#include "platform/close_request.h"
 #include "platform/display_mode.h"
 #include "platform/gamepad.h"
 #include "platform/present.h"
@@ -49,12 +50,13 @@ void setUpLevel(GameRun &run)
 
 void playLevel(GameRun &run)
 {
-    while (!key[KEY_ESC]) {
-        if (key[KEY_ALT] && key[KEY_ENTER]) {
+    while (!key[KEY_ESC] && !closeRequested()) {
+        if (key[KEY_ALT] && key[KEY_ENTER])
             run.fullScreen = switchDisplayMode(run.fullScreen);
-            if (run.fullScreen == NO_SCREEN_MODE)
-                endWithoutScreen();
-        }
+        else
+            run.fullScreen = followDesktop();
+        if (run.fullScreen == NO_SCREEN_MODE)
+            endWithoutScreen();
         readGamepad();
         const int wallRight = updatePlayer(&run.player, run.obstacleList);
         drawFrame(run, wallRight);

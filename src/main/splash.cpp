@@ -14,7 +14,6 @@ namespace {
 constexpr int SAMPLE_FULL_VOLUME = 255;
 constexpr int SAMPLE_PAN_CENTRE = 127;
 constexpr int SAMPLE_OWN_PITCH = 1000;
-
 } // namespace
 
 void showSplash()

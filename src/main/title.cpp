@@ -5,6 +5,8 @@
 #include "main/fade.h"
 #include "main/flow_calls.h"
 #include "main/program_exit.h"
+#include "platform/close_request.h"
+#include "platform/display_mode.h"
 #include "platform/gamepad.h"
 #include "platform/present.h"
 #include "play/dimensions.h"
@@ -45,8 +47,10 @@ int waitForStartOrLeave(BITMAP *picture)
     for (;;) {
         if (key[KEY_ENTER] || gamepadPassesTitle())
             return FALSE;
-        if (key[KEY_ESC])
+        if (key[KEY_ESC] || closeRequested())
             return TRUE;
+        if (followDesktop() == NO_SCREEN_MODE)
+            endWithoutScreen();
         flowCalls.waitRetrace();
         ++passes;
         if (passes % TITLE_SCROLL_EVERY_RETRACES == 0) {
@@ -87,6 +91,11 @@ int showTitle()
     flowCalls.playMidi(static_cast<MIDI *>(gameData[SLOT_TITLE_MUSIC].dat), FALSE);
 
     const int leftWithEsc = waitForStartOrLeave(picture);
+    // The close button ends the game at once, without the fade.
+    if (closeRequested()) {
+        destroy_bitmap(buffer);
+        return TRUE;
+    }
 
     // The fade-out starts from what the screen shows now, prompt and strip included.
     blit(screenPicture, buffer, 0, 0, 0, 0, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);

@@ -1,9 +1,10 @@
 #include "platform/display_mode.h"
 
+#include "platform/desktop_link.h"
+#include "platform/game_window.h"
 #include "platform/monitors.h"
 #include "platform/present.h"
 #include "platform/screen_scale.h"
-#include "platform/window_place.h"
 #include "play/dimensions.h"
 
 #include <allegro.h>
@@ -32,11 +33,17 @@ constexpr int GAME_COLOUR_DEPTH = 15;
 constexpr int LEAST_DESKTOP_DEPTH = 15;
 
 int wantedScale = SCALE_AUTO;
+// The X screen's size, read again at every mode set: the desktop may have grown.
 int desktopWidthPx = 0;
 int desktopHeightPx = 0;
 // The screen takes the desktop's own depth when the present step can convert to
 // it, so that X has nothing left to convert.
 int screenDepth = GAME_COLOUR_DEPTH;
+// What is shown now, and the size of the library's screen for it.
+bool modeSet = false;
+ShownMode shownMode = ShownMode::WINDOW;
+int screenWidthPx = 0;
+int screenHeightPx = 0;
 
 int depthForDesktop()
 {
@@ -74,19 +81,109 @@ ScreenRect wholeScreen(int w, int h)
     return {0, 0, w, h};
 }
 
-// Full screen at the desktop's own size, which needs no change of video mode, with
-// the picture on the game's monitor; else the 320x240 full-screen mode.
-int setFullScreen(const ScreenRect &monitor)
+// The game's monitor and its index among the server's (-1 when it is the whole
+// screen), and how many there are.
+struct MonitorPick {
+    ScreenRect area;
+    int index;
+    int count;
+};
+
+MonitorPick pickMonitor()
+{
+    const MonitorLayout layout = askMonitorLayout(wholeScreen(desktopWidthPx, desktopHeightPx));
+    desktopWidthPx = layout.screen.w;
+    desktopHeightPx = layout.screen.h;
+    MonitorPick pick{chooseMonitor(layout), -1, static_cast<int>(layout.monitors.size())};
+    for (size_t i = 0; i < layout.monitors.size(); ++i)
+        if (layout.monitors[i].area.x == pick.area.x && layout.monitors[i].area.y == pick.area.y)
+            pick.index = static_cast<int>(i);
+    return pick;
+}
+
+int setWindowedMode(int w, int h)
+{
+    return setMode(GFX_AUTODETECT_WINDOWED, w, h);
+}
+
+// Sets a mode that maps the top-level window, w x h at (x, y): the old screen goes first
+// and the window manager lets go of the window, so that it reads the window afresh at
+// the new map.
+int setMappedMode(bool fullScreen, const ScreenRect &place)
+{
+    const unsigned long window = gameTopWindow();
+    if (modeSet && shownMode != ShownMode::OWN_FULL_SCREEN) {
+        set_gfx_mode(GFX_TEXT, 0, 0, 0, 0);
+        modeSet = false;
+        sendWindowRequests();
+        waitUntilWithdrawn(window);
+    }
+    askStateAtMap(window, fullScreen);
+    return setWindowedModeAt(place.x, place.y, place.w, place.h, setWindowedMode);
+}
+
+void noteShown(ShownMode mode, int w, int h)
+{
+    modeSet = true;
+    shownMode = mode;
+    screenWidthPx = w;
+    screenHeightPx = h;
+}
+
+// Full screen kept by the window manager: a window of w x h, the game's monitor's size
+// or the one the window manager gave it, that grabs nothing.
+int setManagedFullScreen(const MonitorPick &pick, int w, int h)
+{
+    const int scale = largestScale(w, h, wantedScale);
+    if (scale < 1)
+        return -1;
+    if (setMappedMode(true, {pick.area.x, pick.area.y, w, h}) != 0)
+        return -1;
+    noteShown(ShownMode::MANAGED_FULL_SCREEN, w, h);
+    startShowing(scale, wholeScreen(w, h));
+    if (pick.count > 1 && pick.index >= 0)
+        askFullScreenMonitor(gameTopWindow(), pick.index);
+    return 0;
+}
+
+// The library's own full screen, where no window manager keeps windows full screen: at
+// the desktop's own size, which needs no change of video mode, with the picture on the
+// game's monitor; else the 320x240 full-screen mode.
+int setOwnFullScreen(const ScreenRect &monitor)
 {
     const int scale = largestScale(monitor.w, monitor.h, wantedScale);
     if (scale >= 1 && setMode(GFX_AUTODETECT_FULLSCREEN, desktopWidthPx, desktopHeightPx) == 0) {
+        noteShown(ShownMode::OWN_FULL_SCREEN, desktopWidthPx, desktopHeightPx);
+        coverScreenFromCorner(desktopWidthPx, desktopHeightPx);
         startShowing(scale, monitor);
         movePointerTo(monitor.x + monitor.w / 2, monitor.y + monitor.h / 2);
         return 0;
     }
     if (setMode(GFX_AUTODETECT_FULLSCREEN, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX) != 0)
         return -1;
+    noteShown(ShownMode::OWN_FULL_SCREEN, SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX);
     startShowing(1, wholeScreen(SCREEN_WIDTH_PX, SCREEN_HEIGHT_PX));
+    return 0;
+}
+
+int setFullScreen(const MonitorPick &pick)
+{
+    if (windowManagerDoesFullScreen())
+        return setManagedFullScreen(pick, pick.area.w, pick.area.h);
+    return setOwnFullScreen(pick.area);
+}
+
+// A window at `place` with the picture at the largest scale that fits, centred.
+int setWindowAt(const ScreenRect &place)
+{
+    const int scale = largestScale(place.w, place.h, wantedScale);
+    if (scale < 1 || setMappedMode(false, place) != 0)
+        return -1;
+    noteShown(ShownMode::WINDOW, place.w, place.h);
+    startShowing(scale, wholeScreen(place.w, place.h));
+    // The library's size hints name no position: a window manager that moved the window
+    // since is asked again.
+    placeGameWindow(place.x, place.y);
     return 0;
 }
 
@@ -94,31 +191,48 @@ int setFullScreen(const ScreenRect &monitor)
 int setWindow(const ScreenRect &monitor)
 {
     const int scale = windowScale(monitor.w, monitor.h, wantedScale);
-    const int w = SCREEN_WIDTH_PX * scale;
-    const int h = SCREEN_HEIGHT_PX * scale;
-    if (setMode(GFX_AUTODETECT_WINDOWED, w, h) != 0)
-        return -1;
-    startShowing(scale, wholeScreen(w, h));
-    const ScreenRect place = centredOn(monitor, w, h);
-    placeGameWindow(place.x, place.y);
-    return 0;
+    return setWindowAt(centredOn(monitor, SCREEN_WIDTH_PX * scale, SCREEN_HEIGHT_PX * scale));
 }
 
-int setScreenMode(int fullScreen, const ScreenRect &monitor)
+int setScreenMode(int fullScreen, const MonitorPick &pick)
 {
-    return fullScreen ? setFullScreen(monitor) : setWindow(monitor);
+    return fullScreen ? setFullScreen(pick) : setWindow(pick.area);
 }
 
 // The first of the two modes that can be set, `first` before `second`, on the monitor
-// the X server names now: it may have changed since the last switch.
+// the X server names now: it may have changed since the last switch. What the desktop
+// did up to here is the game's own doing.
 int setFirstWorkingMode(int first, int second)
 {
-    const ScreenRect monitor = chooseMonitor(askMonitorLayout(wholeScreen(desktopWidthPx, desktopHeightPx)));
-    if (setScreenMode(first, monitor) == 0)
-        return first;
-    if (setScreenMode(second, monitor) == 0)
-        return second;
-    return NO_SCREEN_MODE;
+    const MonitorPick pick = pickMonitor();
+    int result = NO_SCREEN_MODE;
+    if (setScreenMode(first, pick) == 0)
+        result = first;
+    else if (setScreenMode(second, pick) == 0)
+        result = second;
+    watchDesktop(gameTopWindow());
+    return result;
+}
+
+// The window at the size the desktop gave it, where it stands now.
+ScreenRect windowPlaceFor(int w, int h)
+{
+    ScreenRect place = {0, 0, w, h};
+    if (!placeOnScreen(gameTopWindow(), &place.x, &place.y))
+        place = centredOn(pickMonitor().area, w, h);
+    return place;
+}
+
+// The size the desktop gave the window, or the managed full screen, in the same mode.
+int fitSize(int fullScreen, int w, int h)
+{
+    int result = -1;
+    if (shownMode == ShownMode::MANAGED_FULL_SCREEN)
+        result = setManagedFullScreen(pickMonitor(), w, h);
+    else if (shownMode == ShownMode::WINDOW)
+        result = setWindowAt(windowPlaceFor(w, h));
+    watchDesktop(gameTopWindow());
+    return result == 0 ? fullScreen : setFirstWorkingMode(fullScreen, fullScreen ? FALSE : TRUE);
 }
 
 } // namespace
@@ -130,6 +244,7 @@ int openScreen(int startWindowed, int scale)
         desktopWidthPx = 0;
         desktopHeightPx = 0;
     }
+    openDesktopLink();
     const int desktopDepth = desktop_color_depth();
     if (desktopDepth != 0 && desktopDepth < LEAST_DESKTOP_DEPTH) {
         uszprintf(allegro_error, ALLEGRO_ERROR_SIZE, "the desktop has %d-bit colour, and the game needs %d-bit or more",
@@ -144,4 +259,18 @@ int openScreen(int startWindowed, int scale)
 int switchDisplayMode(int fullScreen)
 {
     return setFirstWorkingMode(fullScreen ? FALSE : TRUE, fullScreen);
+}
+
+int followDesktop()
+{
+    const int fullScreen = shownMode == ShownMode::WINDOW ? FALSE : TRUE;
+    const DesktopAnswer answer = answerDesktop(readDesktopNews(), shownMode, screenWidthPx, screenHeightPx);
+    switch (answer.step) {
+    case DesktopStep::KEEP: return fullScreen;
+    case DesktopStep::TO_FULL_SCREEN: return setFirstWorkingMode(TRUE, FALSE);
+    case DesktopStep::TO_WINDOW: return setFirstWorkingMode(FALSE, TRUE);
+    case DesktopStep::REFIT_FULL_SCREEN: return setFirstWorkingMode(TRUE, FALSE);
+    case DesktopStep::FIT_SIZE: return fitSize(fullScreen, answer.widthPx, answer.heightPx);
+    }
+    return fullScreen;
 }

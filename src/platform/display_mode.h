@@ -1,6 +1,8 @@
 #pragma once
-// The screen: full screen at the desktop's own size, or a window, each showing the
-// 320x240 picture enlarged by a whole number (see present.h).
+// The screen: full screen on the game's monitor, or a window, each showing the 320x240
+// picture enlarged by a whole number (see present.h). Full screen is a window the
+// window manager keeps full screen where one does so; else the library's own window
+// over the whole X screen at the desktop's size.
 
 // Opens the first screen: full screen unless `startWindowed`, at `wantedScale`
 // (SCALE_AUTO for the largest that fits). Full screen falls back to a 320x240
@@ -13,6 +15,11 @@ int openScreen(int startWindowed, int wantedScale);
 // cannot be set the old one is set again and its flag answered; NO_SCREEN_MODE when
 // neither can be set.
 int switchDisplayMode(int fullScreen);
+// Does what the desktop asked since the last call, once a frame: its own full-screen
+// toggle switches as ALT+ENTER does, a size it gives the window shows the whole picture
+// at the largest scale that fits, centred, and full screen covers the X screen again
+// when that changed. Answers the display-mode flag as switchDisplayMode does.
+int followDesktop();
 
 // The library lays out 15-bit pixels to suit the screen of each mode it sets; the game's
 // pictures keep the layout of a 15-bit screen whatever the screen, so that raw pixel

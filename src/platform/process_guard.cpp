@@ -3,6 +3,7 @@
 #include "platform/failure_notice.h"
 
 #include <X11/Xlib.h>
+#include <atomic>
 #include <cerrno>
 #include <csignal>
 #include <cstring>
@@ -15,6 +16,7 @@ constexpr int LAST_STANDARD_DESCRIPTOR = 2;
 int lostDisplayExitCode = 1;
 constexpr char LOST_DISPLAY_MESSAGE[] = "Korvale X lost the connection to its X display\n";
 int protocolErrorExitCode = 1;
+std::atomic<Display *> quietDisplay{nullptr};
 constexpr char PROTOCOL_ERROR_START[] = "Korvale X ended on an X protocol error (error ";
 constexpr char PROTOCOL_ERROR_REQUEST[] = ", request ";
 constexpr char PROTOCOL_ERROR_END[] = ")\n";
@@ -59,8 +61,10 @@ int leaveOnLostDisplay(Display *)
 
 // Called by Xlib from whichever thread read the error: nothing here takes a lock or
 // allocates.
-int leaveOnProtocolError(Display *, XErrorEvent *error)
+int leaveOnProtocolError(Display *display, XErrorEvent *error)
 {
+    if (display == quietDisplay.load())
+        return 0;
     char text[PROTOCOL_ERROR_TEXT_SIZE];
     char *at = appendText(text, PROTOCOL_ERROR_START);
     at = appendNumber(at, error->error_code);
@@ -100,4 +104,9 @@ void endOnXProtocolError(int exitCode)
 {
     protocolErrorExitCode = exitCode;
     XSetErrorHandler(leaveOnProtocolError);
+}
+
+void quietProtocolErrorsOn(Display *display)
+{
+    quietDisplay.store(display);
 }

@@ -3,6 +3,9 @@
 // a reader of standard output that goes away, an X server that goes away or refuses a
 // request.
 
+// Xlib's own name for a connection, without the rest of Xlib.
+typedef struct _XDisplay Display;
+
 // Opens /dev/null onto whichever of descriptors 0, 1 and 2 is closed. Call first in
 // main: otherwise the next file opened (the X connection) takes the free number, and
 // the console report is written into it.
@@ -27,3 +30,8 @@ void endOnLostDisplay(int exitCode);
 // and its modules set no handler of their own (none imports XSetErrorHandler), so one
 // call after allegro_init holds for the whole run.
 void endOnXProtocolError(int exitCode);
+
+// Errors on `display`, a connection of the game's own that asks about other clients'
+// windows (a window manager's check window may be gone), are answered by the request's
+// status instead of ending the game. One such connection at a time.
+void quietProtocolErrorsOn(Display *display);

@@ -3,10 +3,13 @@
 with rounded corners, the colours of the splash picture's ground.
 
 usage: icon.py <out.xpm|out.ppm> <size-px>
+       icon.py <out.h> <size-px>...
 
 The figure is enlarged by the largest whole factor that fits, each sheet pixel a
 square block, or averaged down when the icon is smaller than the figure. An XPM
 is transparent outside the tile; a PPM has no transparency and shows black there.
+A C header holds the icon at each size given as the window's _NET_WM_ICON wants it:
+width, height, then one 0xAARRGGBB value a pixel, row by row, sizes one after another.
 """
 import os
 import sys
@@ -135,15 +138,40 @@ def write_ppm(rows, path):
         f.write(bytes(v for row in rows for c in row for v in ((0, 0, 0) if c == MASK else c)))
 
 
+def write_argb_header(sizes, path):
+    values = []
+    for size in sizes:
+        values += [size, size]
+        values += [0 if c == MASK else 0xFF000000 | c[0] << 16 | c[1] << 8 | c[2]
+                   for row in draw_icon(size) for c in row]
+    with open(path, "w") as f:
+        f.write("/* The Korvale X icon at %s px; made by tools/content/icon.py. */\n"
+                % ", ".join(str(s) for s in sizes))
+        f.write("static const unsigned int korvale_icon_argb[] = {\n")
+        for i in range(0, len(values), 8):
+            f.write(",".join("0x%08X" % v for v in values[i:i + 8]) + ",\n")
+        f.write("};\n")
+
+
+USAGE = ("usage: icon.py <out.xpm|out.ppm> <size-px, 16 to 1024>\n"
+         "       icon.py <out.h> <size-px, 16 to 1024>...")
+
+
 def main(argv):
-    if len(argv) != 3 or not argv[2].isdigit() or not 16 <= int(argv[2]) <= 1024:
-        sys.exit("usage: icon.py <out.xpm|out.ppm> <size-px, 16 to 1024>")
-    out, size = argv[1], int(argv[2])
-    writers = {".xpm": write_xpm, ".ppm": write_ppm}
+    sizes = argv[2:]
+    if len(argv) < 3 or not all(s.isdigit() and 16 <= int(s) <= 1024 for s in sizes):
+        sys.exit(USAGE)
+    out = argv[1]
     ext = os.path.splitext(out)[1].lower()
+    if ext == ".h":
+        write_argb_header([int(s) for s in sizes], out)
+        return
+    writers = {".xpm": write_xpm, ".ppm": write_ppm}
     if ext not in writers:
-        sys.exit("icon.py: %s: the picture is written as .xpm or .ppm" % out)
-    writers[ext](draw_icon(size), out)
+        sys.exit("icon.py: %s: the picture is written as .xpm, .ppm or .h" % out)
+    if len(sizes) != 1:
+        sys.exit(USAGE)
+    writers[ext](draw_icon(int(sizes[0])), out)
 
 
 if __name__ == "__main__":
