@@ -70,6 +70,7 @@ int runGame()
         endOutOfMemory("starting the library");
     if (!libraryStarted)
         endProgram(EXIT_NO_DISPLAY, "Korvale X needs an X display, and none could be opened (is DISPLAY set?)\n");
+    watchCloseRequests();
     if (!dataPath)
         endWithoutGameData(dataSearch);
 
@@ -90,7 +91,6 @@ int runGame()
     const Settings settings = readSettings();
     set_color_depth(15);
     set_window_title(GAME_WINDOW_TITLE);
-    watchCloseButton();
     const int fullScreen = openScreen(settings.startWindowed, settings.scale);
     if (fullScreen == NO_SCREEN_MODE)
         endWithoutScreen();
@@ -101,7 +101,8 @@ int runGame()
 
     showSplash();
     int exitCode = 0;
-    // The close button pressed during the splash or on the title leaves as ESC there does.
+    // The close button or an ending signal during the splash or on the title leaves as
+    // ESC there does.
     if (closeRequested() || showTitle()) {
         unload_datafile(gameData);
         gameData = nullptr;
@@ -109,5 +110,6 @@ int runGame()
         exitCode = runLevel(fullScreen);
     }
     destroyScreenPicture();
-    return exitCode;
+    const int signalExitCode = endSignalExitCode();
+    return signalExitCode != 0 ? signalExitCode : exitCode;
 }
