@@ -1,8 +1,8 @@
-#include "data/check/datafile_check.h"
+#include "guard/datafile_check.h"
 
-#include "data/check/object_check.h"
-#include "data/check/packed_stream.h"
 #include "data/printable_text.h"
+#include "guard/object_check.h"
+#include "guard/packed_stream.h"
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>

@@ -1,11 +1,11 @@
 #include "main/game_data.h"
 
-#include "data/check/datafile_check.h"
 #include "data/datafile.h"
 #include "data/printable_text.h"
+#include "guard/datafile_check.h"
+#include "guard/memory_room.h"
+#include "guard/sealed_copy.h"
 #include "main/program_exit.h"
-#include "platform/frozen_copy.h"
-#include "platform/memory_room.h"
 
 #include <cerrno>
 #include <cstring>

@@ -2,6 +2,7 @@
 
 #include "data/data_failure.h"
 #include "data/datafile.h"
+#include "guard/memory_room.h"
 #include "main/game_data.h"
 #include "main/level.h"
 #include "main/program_exit.h"
@@ -13,7 +14,6 @@
 #include "platform/game_file_search.h"
 #include "platform/gamepad.h"
 #include "platform/held_warnings.h"
-#include "platform/memory_room.h"
 #include "platform/present.h"
 #include "platform/process_guard.h"
 #include "platform/retrace.h"

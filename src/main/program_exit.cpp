@@ -1,8 +1,8 @@
 #include "main/program_exit.h"
 
+#include "guard/memory_room.h"
 #include "platform/failure_notice.h"
 #include "platform/held_warnings.h"
-#include "platform/memory_room.h"
 #include "play/dimensions.h"
 
 #include <allegro.h>

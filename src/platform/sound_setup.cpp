@@ -1,12 +1,12 @@
 #include "platform/sound_setup.h"
 
-#include "data/check/patch_set_check.h"
 #include "data/printable_text.h"
-#include "platform/config_text.h"
-#include "platform/frozen_copy.h"
+#include "guard/config_text.h"
+#include "guard/patch_set_check.h"
+#include "guard/sealed_copy.h"
+#include "guard/small_file.h"
 #include "platform/game_file_search.h"
 #include "platform/held_warnings.h"
-#include "platform/small_file.h"
 
 #include <allegro.h>
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "data/check/datafile_check.h"
+#include "guard/datafile_check.h"
 
 #include "support/allegro_env.h"
 #include "support/built_files.h"

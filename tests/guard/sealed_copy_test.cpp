@@ -1,4 +1,4 @@
-#include "platform/frozen_copy.h"
+#include "guard/sealed_copy.h"
 
 #include "support/file_text.h"
 
