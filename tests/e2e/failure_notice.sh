@@ -76,7 +76,7 @@ cp korvale "$away/"
 cd "$away" || fail "no folder $away"
 places="  ./krv.dat: missing
   $away/krv.dat: missing
-  $away/../share/korvale/krv.dat: missing"
+  $away/${KRV_DATA_FROM_BIN:?set by CTest}/krv.dat: missing"
 run_game 21 "Cannot find a readable krv.dat; looked at:
 $places" DBUS_SESSION_BUS_ADDRESS="$BUS"
 expect_notice "Cannot find a readable krv.dat; looked at:
