@@ -9,7 +9,7 @@ must play like krv.dat itself (tests/compat/play_variant.sh).
     make_compat_corpus.py DAT KRV.DAT OUT_DIR             writes OUT_DIR/<name>.dat
 
 Objects are grabbed by `dat` from small source files written here, each into a datafile
-of its own; as `dat` cannot place an object at a given position, datafile_splice puts it
+of its own; as `dat` cannot place an object at a given position, allegro_datafile puts it
 into the slot. Three objects are not grabbed whole: a palette with components above 63
 (`dat` takes palettes from pictures, whose components it brings to 0..63), a nested
 datafile of every kind of object (`dat -r` takes a file's type from its name only), and
@@ -25,10 +25,10 @@ import wave
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "content"))
-sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
 
 from bmpfile import MASK, Image, write_bmp8, write_bmp24  # noqa: E402
-from datafile_splice import nested_object, new_object, only_object, payload_start, read_objects, write_objects  # noqa: E402
+from allegro_datafile import nested_object, new_object, only_object, payload_start, read_objects, write_objects  # noqa: E402
 
 # The slots krv.dat keeps for nothing (src/data/slots.h leaves them out).
 UNREAD_SLOTS = (1, 2, 9)

@@ -20,21 +20,14 @@ CODES=$(documented_codes | sort -un)
 
 # damage NAME: writes $SCRATCH/NAME.dat, a copy of the built krv.dat with one damage.
 damage() {
-    python3 - "$KRV_BUILD_DIR/krv.dat" "$SCRATCH/$1.dat" "$1" <<'PY'
+    python3 - "$KRV_BUILD_DIR/krv.dat" "$SCRATCH/$1.dat" "$1" "$E2E_DIR/../support" <<'PY'
 import struct, sys
-source, target, name = sys.argv[1:]
+source, target, name, support_dir = sys.argv[1:]
+sys.path.insert(0, support_dir)
+from allegro_datafile import object_spans
 data = bytearray(open(source, "rb").read())
-assert data[:8] == b"slh.ALL.", "an uncompressed datafile"
 # Where each object's properties, type field and payload lie.
-objects, at = [], 12
-for _ in range(struct.unpack(">i", data[8:12])[0]):
-    props = []
-    while data[at:at + 4] == b"prop":
-        props.append(at)
-        at += 12 + struct.unpack(">i", data[at + 8:at + 12])[0]
-    size = struct.unpack(">i", data[at + 4:at + 8])[0]
-    objects.append({"props": props, "type": at, "payload": at + 12, "end": at + 12 + size})
-    at += 12 + size
+objects = object_spans(data)
 if name == "count-17":
     data[8:12] = struct.pack(">i", 17)
 elif name == "title-tune-cut":
