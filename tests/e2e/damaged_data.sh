@@ -7,15 +7,8 @@ source "$(dirname "$0")/e2e_lib.sh"
 README="$E2E_DIR/../../README.md"
 start_display
 
-# The codes of the README's table of exit codes, one per line ("1–6" gives 1 to 6).
-documented_codes() {
-    awk '/^## / { table = ($0 == "## Exit codes and messages") }
-         table && match($0, /^\| [0-9]+(–[0-9]+)? \|/) {
-             split(substr($0, 3, RLENGTH - 4), r, "–"); last = (2 in r) ? r[2] : r[1]
-             for (c = r[1]; c <= last; c++) print c
-         }' "$README"
-}
-CODES=$(documented_codes | sort -un)
+# The codes of the README's table of exit codes, one per line.
+CODES=$(python3 "$E2E_DIR/../support/exit_code_table.py" "$README" codes)
 [ -n "$CODES" ] || fail "no exit codes found in $README"
 
 # damage NAME: writes $SCRATCH/NAME.dat, a copy of the built krv.dat with one damage.
