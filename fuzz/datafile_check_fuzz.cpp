@@ -7,6 +7,7 @@
 
 #include "data/datafile.h"
 #include "guard/datafile_check.h"
+#include "support/datafile_check_at.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -296,11 +296,3 @@ int checkDatafileBytes(const std::vector<unsigned char> &file, const char *path,
         *loadBytes = walk.budget.loadedBytes;
     return fine ? TRUE : FALSE;
 }
-
-int checkDatafile(const char *path, char *problem, size_t size)
-{
-    std::vector<unsigned char> file;
-    if (!readDatafileBytes(path, file))
-        file.clear();  // refused below as no datafile
-    return checkDatafileBytes(file, path, problem, size);
-}

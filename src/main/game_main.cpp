@@ -27,8 +27,8 @@
 namespace {
 // Room for the devices and the first screen: the stacks of Allegro's timer and sound
 // threads (8 MB each are mapped), Xlib's input method and keyboard map, a screen image.
-// With it no limit of the address-space sweep (memory_limits.sh) ends inside Xlib, on a
-// 320x240 or a 1920x1080 screen.
+// With it no address-space limit (ulimit -v) ends the game inside Xlib, on a 320x240
+// or a 1920x1080 screen: it ends with its own message before.
 constexpr uint64_t DEVICES_AND_SCREEN_ROOM_BYTES = uint64_t{16} << 20;
 } // namespace
 

@@ -39,7 +39,7 @@ void endProgram(int exitCode, const char *format, ...)
 void endOnDataFailure(const char *message, int exitCode, LibraryAtFailure library)
 {
     sendFailureNotice(message, strlen(message));
-    exitOnDataFailure(message, exitCode, library);
+    endPrintingDataFailure(message, exitCode, library);
 }
 
 void endWithoutScreen()

@@ -3,6 +3,7 @@
 #include "support/allegro_env.h"
 #include "support/built_files.h"
 #include "support/datafile_bytes.h"
+#include "support/datafile_check_at.h"
 #include "support/temp_folder.h"
 
 #include <allegro.h>
