@@ -1,8 +1,9 @@
 # The game's layers, each its own static library, lowest first: play <- data <- guard
-# <- platform <- main. Each links only the layer below it (PRIVATE), so a call from a
-# lower layer into a higher one finds no definition when the game is linked; the
-# include test (tests/layout/) holds the headers to the same order. Sources are listed
-# by hand: a new file names its layer here.
+# <- platform <- main. Each links only the layer below it (PRIVATE), and each but main
+# is also linked whole with only the layers below it (korvale_<layer>_alone), so a call
+# from a lower layer into a higher one stops the build; the include test
+# (tests/layout/) holds the headers to the same order. Sources are listed by hand: a
+# new file names its layer here.
 
 # The pure game: objects, animation, collision, player, camera, drawing.
 set(KRV_PLAY_SOURCES
@@ -95,3 +96,12 @@ target_link_libraries(korvale_platform
 add_library(korvale_main STATIC ${KRV_MAIN_SOURCES})
 target_include_directories(korvale_main PUBLIC ${CMAKE_CURRENT_LIST_DIR})
 target_link_libraries(korvale_main PUBLIC PkgConfig::ALLEGRO PRIVATE korvale_platform)
+
+# Each layer but main whole, linked with only what it may use. The game's own link
+# cannot catch a call upwards whose target a higher layer has already pulled in; this
+# link can.
+foreach(layer play data guard platform)
+  add_executable(korvale_${layer}_alone ${CMAKE_CURRENT_LIST_DIR}/layer_alone.cpp)
+  target_link_libraries(korvale_${layer}_alone PRIVATE -Wl,--whole-archive korvale_${layer} -Wl,--no-whole-archive)
+  set_target_properties(korvale_${layer}_alone PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/layers)
+endforeach()
