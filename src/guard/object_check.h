@@ -32,7 +32,7 @@ struct LoadBudget {
     uint64_t listSteps;    // list steps the loader would take so far
 };
 
-// Writes the printf-style text to `why` and answers false, so that a check can end
+// Writes the printf-style text to `why` and returns false, so that a check can end
 // with `return refuse(why, ...)`.
 bool refuse(Problem &why, const char *format, ...) __attribute__((format(printf, 2, 3)));
 // Adds `bytes` to the budget; false, with the reason in `why` ("<doing> would take more

@@ -37,7 +37,7 @@ bool writeAll(int fd, const unsigned char *bytes, size_t size)
     return done == size;
 }
 
-// Closes `fd` and answers false, keeping the errno of what failed.
+// Closes `fd` and returns false, keeping the errno of what failed.
 bool closeFailed(int fd)
 {
     const int failure = errno;
