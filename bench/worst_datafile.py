@@ -11,38 +11,16 @@ just under the check's 64 MB), fonts
 spare slot's object), nested (datafiles nested 2,800 deep in slot 1), frames (a character
 sheet of 65,535 rows and 50 frames as tall).
 """
+import os
 import struct
 import sys
 
-DATA_SLOT_COUNT = 16
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "support"))
+from allegro_datafile import join_parts, object_parts, read_objects, write_objects  # noqa: E402
+
 # What the check reads at most, less room for what packing the file (dat -c2) adds to it.
 READ_LIMIT_BYTES = 64 << 20
 PACKING_ROOM_BYTES = 1 << 20
-
-
-def read_objects(data):
-    """[properties, type, payload] of each object of a plain (slh.) datafile."""
-    if data[:8] != b'slh.ALL.':
-        sys.exit('not a plain Allegro datafile')
-    count = struct.unpack('>i', data[8:12])[0]
-    pos, objects = 12, []
-    while len(objects) < count:
-        start = pos
-        while data[pos:pos + 4] == b'prop':
-            pos += 12 + struct.unpack('>i', data[pos + 8:pos + 12])[0]
-        props = data[start:pos]
-        kind, size = data[pos:pos + 4], struct.unpack('>i', data[pos + 8:pos + 12])[0]
-        objects.append([props, kind, data[pos + 12:pos + 12 + size]])
-        pos += 12 + size
-    return objects
-
-
-def write_objects(objects, path):
-    out = bytearray(b'slh.ALL.' + struct.pack('>i', len(objects)))
-    for props, kind, payload in objects:
-        out += props + kind + struct.pack('>ii', len(payload), len(payload)) + payload
-    with open(path, 'wb') as f:
-        f.write(out)
 
 
 def empty_ranges_font(ranges):
@@ -59,7 +37,7 @@ def main():
     src, out, kind = sys.argv[1:4]
     with open(src, 'rb') as f:
         data = f.read()
-    objects = read_objects(data)
+    objects = [list(object_parts(o)) for o in read_objects(data)]
     if kind == 'obstacles':
         level = objects[4][2]
         first = level.index(b'OBSTACLES') + 10
@@ -89,7 +67,8 @@ def main():
         objects[10][2] = grow_record(objects[10][2], b'STOPPED', 28, frame * 50)
     else:
         sys.exit('unknown kind ' + kind)
-    write_objects(objects, out)
+    with open(out, 'wb') as f:
+        f.write(write_objects([join_parts(*o) for o in objects]))
 
 
 if __name__ == '__main__':

@@ -5,8 +5,8 @@
 // game's.
 #include "fuzz_support.h"
 
-#include "platform/config_text.h"
-#include "platform/settings_text.h"
+#include "guard/config_text.h"
+#include "guard/settings_text.h"
 
 #include <cctype>
 #include <map>

@@ -5,8 +5,9 @@
 #include "datafile_use.h"
 #include "fuzz_support.h"
 
-#include "data/check/datafile_check.h"
 #include "data/datafile.h"
+#include "guard/datafile_check.h"
+#include "support/datafile_check_at.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {

@@ -13,9 +13,10 @@ import sys
 import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-sys.path.insert(0, os.path.join(HERE, "..", "tests", "compat"))
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
+from allegro_datafile import (be32, nested_object, new_object, object_spans, packed_as_literals, prop,  # noqa: E402
+                             write_objects)
 
-from datafile_splice import packed_as_literals  # noqa: E402
 OUT = os.path.join(HERE, "corpus", "datafile_check")
 # Objects of the shipped file above this size are stored packed, to keep seeds small.
 PACK_ABOVE_BYTES = 16384
@@ -25,34 +26,12 @@ def be16(v):
     return struct.pack(">H", v & 0xFFFF)
 
 
-def be32(v):
-    return struct.pack(">I", v & 0xFFFFFFFF)
-
-
 def le16(v):
     return struct.pack("<H", v & 0xFFFF)
 
 
 def le32(v):
     return struct.pack("<I", v & 0xFFFFFFFF)
-
-
-def prop(kind, text):
-    return b"prop" + kind + be32(len(text)) + text
-
-
-def obj(kind, payload, name=None):
-    head = prop(b"NAME", name) if name else b""
-    return head + kind + be32(len(payload)) + be32(len(payload)) + payload
-
-
-def datafile(objects):
-    """A plain datafile; each of `objects` is one object, with any properties before it."""
-    return b"slh." + b"ALL." + be32(len(objects)) + b"".join(objects)
-
-
-def nested(objects):
-    return be32(len(objects)) + b"".join(objects)
 
 
 def bitmap(depth, w, h, fill=0x11):
@@ -127,28 +106,32 @@ def palette(component):
     return bytes([component, component, component, 0]) * 256
 
 
+def unnamed(kind, payload):
+    return new_object(kind, None, payload)
+
+
 def crafted():
     return {
-        "bitmaps": datafile([obj(b"BMP ", bitmap(d, 3, 2)) for d in (8, 15, 16, 24, 32, -32)]),
-        "compiled": datafile([obj(b"CMP ", bitmap(15, 5, 5)), obj(b"XCMP", bitmap(8, 2, 2))]),
-        "rle": datafile([obj(b"RLE ", rle8()), obj(b"RLE ", rle16(15)), obj(b"RLE ", rle16(16)),
-                         obj(b"RLE ", rle32())]),
-        "fonts": datafile([obj(b"FONT", mono_font(32, 126, 6, 9)), obj(b"FONT", colour_font(0, 32, 40)),
-                           obj(b"FONT", colour_font(15, 65, 70))]),
-        "old_fonts": datafile([obj(b"FONT", be16(8) + b"\x01" * (224 * 8)),
-                               obj(b"FONT", be16(0xFFFF) + bitmap(8, 4, 6)[2:] * 224)]),
-        "samples": datafile([obj(b"SAMP", sample(8, 100)), obj(b"SAMP", sample(16, 100)),
-                             obj(b"SAMP", sample(-8, 50))]),
-        "tune": datafile([obj(b"MIDI", midi(96, TUNE, TUNE[:11] + bytes([0x00, 0xFF, 0x2F, 0x00])))]),
-        "palette_and_data": datafile([obj(b"PAL ", palette(63), b"PAL"),
-                                      prop(b"ORIG", b"x.txt") + obj(b"DATA", b"KRV-\0\0\0LVLSPRITES", b"X"),
-                                      obj(b"info", b"")]),
-        "nested": datafile([obj(b"FILE", nested([obj(b"FILE", nested([obj(b"BMP ", bitmap(15, 2, 2))])),
-                                                 obj(b"SAMP", sample(8, 4))]))]),
-        "empty": datafile([]),
-        "rgba15_and_empty_sprites": datafile([obj(b"BMP ", bitmap(-15, 3, 2)), obj(b"CMP ", bitmap(-15, 2, 2)),
-                                              obj(b"RLE ", be16(8) + be16(0) + be16(3) + be32(0)),
-                                              obj(b"RLE ", be16(16) + be16(0) + be16(1) + be32(2) + le16(0xF81F))]),
+        "bitmaps": write_objects([unnamed(b"BMP ", bitmap(d, 3, 2)) for d in (8, 15, 16, 24, 32, -32)]),
+        "compiled": write_objects([unnamed(b"CMP ", bitmap(15, 5, 5)), unnamed(b"XCMP", bitmap(8, 2, 2))]),
+        "rle": write_objects([unnamed(b"RLE ", rle8()), unnamed(b"RLE ", rle16(15)), unnamed(b"RLE ", rle16(16)),
+                              unnamed(b"RLE ", rle32())]),
+        "fonts": write_objects([unnamed(b"FONT", mono_font(32, 126, 6, 9)), unnamed(b"FONT", colour_font(0, 32, 40)),
+                                unnamed(b"FONT", colour_font(15, 65, 70))]),
+        "old_fonts": write_objects([unnamed(b"FONT", be16(8) + b"\x01" * (224 * 8)),
+                                    unnamed(b"FONT", be16(0xFFFF) + bitmap(8, 4, 6)[2:] * 224)]),
+        "samples": write_objects([unnamed(b"SAMP", sample(8, 100)), unnamed(b"SAMP", sample(16, 100)),
+                                  unnamed(b"SAMP", sample(-8, 50))]),
+        "tune": write_objects([unnamed(b"MIDI", midi(96, TUNE, TUNE[:11] + bytes([0x00, 0xFF, 0x2F, 0x00])))]),
+        "palette_and_data": write_objects([new_object(b"PAL ", b"PAL", palette(63)),
+                                           prop(b"ORIG", b"x.txt") + new_object(b"DATA", b"X", b"KRV-\0\0\0LVLSPRITES"),
+                                           unnamed(b"info", b"")]),
+        "nested": write_objects([nested_object(None, [nested_object(None, [unnamed(b"BMP ", bitmap(15, 2, 2))]),
+                                                      unnamed(b"SAMP", sample(8, 4))])]),
+        "empty": write_objects([]),
+        "rgba15_and_empty_sprites": write_objects([unnamed(b"BMP ", bitmap(-15, 3, 2)), unnamed(b"CMP ", bitmap(-15, 2, 2)),
+                                                   unnamed(b"RLE ", be16(8) + be16(0) + be16(3) + be32(0)),
+                                                   unnamed(b"RLE ", be16(16) + be16(0) + be16(1) + be32(2) + le16(0xF81F))]),
         "old_format": old_objects(),
         "old_format_packed": packed_as_literals(old_objects()),
     }
@@ -157,19 +140,8 @@ def crafted():
 def split_shipped(path):
     """Each object of a plain datafile with its properties, as (name, bytes)."""
     data = open(path, "rb").read()
-    assert data[:8] == b"slh.ALL.", "the shipped krv.dat is expected plain"
-    count = struct.unpack(">I", data[8:12])[0]
-    pos, objects = 12, []
-    for index in range(count):
-        start = pos
-        while data[pos:pos + 4] == b"prop":
-            size = struct.unpack(">I", data[pos + 8:pos + 12])[0]
-            pos += 12 + size
-        kind = data[pos:pos + 4].decode("ascii").strip().lower()
-        size = struct.unpack(">I", data[pos + 4:pos + 8])[0]
-        pos += 12 + size
-        objects.append(("shipped_%02d_%s" % (index, kind), data[start:pos]))
-    return objects
+    return [("shipped_%02d_%s" % (index, data[span["type"]:span["type"] + 4].decode("ascii").strip().lower()),
+             data[span["start"]:span["end"]]) for index, span in enumerate(object_spans(data))]
 
 
 def pack(folder, name, data, option):
@@ -192,7 +164,7 @@ def main():
         seeds["bitmaps_packed_file"] = pack(folder, "bitmaps", seeds["bitmaps"], "-c2")
         if len(sys.argv) > 1:
             for name, data in split_shipped(sys.argv[1]):
-                one = b"slh.ALL." + be32(1) + data
+                one = write_objects([data])
                 seeds[name] = pack(folder, name, one, "-c1") if len(one) > PACK_ABOVE_BYTES else one
     for name, data in sorted(seeds.items()):
         with open(os.path.join(OUT, name), "wb") as f:

@@ -4,16 +4,11 @@ patch sets (an index and GUS patches in an Allegro datafile), good ones and ones
 the faults the check refuses. Run it again after changing the seeds below."""
 import os
 import struct
+import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
-
-
-def prop(kind, text):
-    return b"prop" + kind + struct.pack(">i", len(text)) + text
-
-
-def obj(kind, payload, name):
-    return prop(b"NAME", name) + kind + struct.pack(">ii", len(payload), len(payload)) + payload
+sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
+from allegro_datafile import new_object, prop, write_objects  # noqa: E402
 
 
 def layer(length, loop_start, loop_end, mode=4, base=261625):
@@ -38,8 +33,7 @@ def packed_obj(kind, payload, name):
 
 
 def patch_set(index, *patches):
-    body = obj(b"DATA", index, b"default_cfg") + b"".join(obj(b"PAT ", p, n) for n, p in patches)
-    return b"slh.ALL." + struct.pack(">i", 1 + len(patches)) + body
+    return write_objects([new_object(b"DATA", b"default_cfg", index)] + [new_object(b"PAT ", n, p) for n, p in patches])
 
 
 INDEX = b"1 piano.pat\n129-256 begin_multipatch\n36 kick.pat\nend_multipatch\n"
@@ -53,8 +47,8 @@ SEEDS = {
     "drums_out_of_range": patch_set(INDEX.replace(b"129-256", b"1000"), (b"piano.pat", patch(layer(400, 100, 300)))),
     # Read into a 512-byte buffer on the stack, and far past it.
     "long_name": patch_set(INDEX, (b"n" * 8000, patch(layer(400, 100, 300)))),
-    "packed_objects": b"slh.ALL." + struct.pack(">i", 2) + packed_obj(b"DATA", INDEX, b"default_cfg")
-    + packed_obj(b"PAT ", patch(layer(400, 100, 300)), b"piano.pat"),
+    "packed_objects": write_objects([packed_obj(b"DATA", INDEX, b"default_cfg"),
+                                     packed_obj(b"PAT ", patch(layer(400, 100, 300)), b"piano.pat")]),
 }
 
 if __name__ == "__main__":

@@ -3,7 +3,7 @@
 // datafile (the walk that overran its name buffer) and read line by line.
 #include "fuzz_support.h"
 
-#include "data/check/patch_set_check.h"
+#include "guard/patch_set_check.h"
 
 #include <string>
 

@@ -19,5 +19,5 @@ file(RELATIVE_PATH KRV_DATA_FROM_BIN "${CMAKE_INSTALL_FULL_BINDIR}" "${data_dir_
 if(KRV_DATA_FROM_BIN STREQUAL "")
   set(KRV_DATA_FROM_BIN ".")
 endif()
-target_compile_definitions(korvale_core PUBLIC "KRV_DATA_FROM_BIN=\"${KRV_DATA_FROM_BIN}\"")
+target_compile_definitions(korvale_platform PUBLIC "KRV_DATA_FROM_BIN=\"${KRV_DATA_FROM_BIN}\"")
 message(STATUS "Installed game finds its data in <bin>/${KRV_DATA_FROM_BIN}")

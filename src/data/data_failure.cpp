@@ -4,10 +4,10 @@
 #include <cstdio>
 #include <cstdlib>
 
-DataFailureHandler dataFailureHandler = exitOnDataFailure;
+DataFailureHandler dataFailureHandler = endPrintingDataFailure;
 MemoryFailureHandler memoryFailureHandler = nullptr;
 
-void exitOnDataFailure(const char *message, int exitCode, LibraryAtFailure library)
+void endPrintingDataFailure(const char *message, int exitCode, LibraryAtFailure library)
 {
     if (library == CLOSE_LIBRARY_FIRST)
         allegro_exit();

@@ -6,15 +6,15 @@
 enum LibraryAtFailure { KEEP_LIBRARY, CLOSE_LIBRARY_FIRST };
 
 // Receives the reader's message and exit code once a record has proved malformed, and
-// must not return. The game's handler, exitOnDataFailure, is the default. Tests and
-// fuzzers install one that leaves by throwing instead, so that a bad record can be tried
-// without ending the process.
+// must not return. endPrintingDataFailure is the default; the game installs its own,
+// which ends through it. Tests and fuzzers install one that leaves by throwing instead,
+// so that a bad record can be tried without ending the process.
 using DataFailureHandler = void (*)(const char *message, int exitCode, LibraryAtFailure library);
 extern DataFailureHandler dataFailureHandler;
 
 // Shuts the library down if asked, prints `message` on standard output as it is, and
 // exits with `exitCode`.
-[[noreturn]] void exitOnDataFailure(const char *message, int exitCode, LibraryAtFailure library);
+[[noreturn]] void endPrintingDataFailure(const char *message, int exitCode, LibraryAtFailure library);
 
 // Hands the failure to dataFailureHandler.
 [[noreturn]] void endWithDataFailure(const char *message, int exitCode, LibraryAtFailure library);

@@ -1,11 +1,11 @@
 #include "main/game_data.h"
 
-#include "data/check/datafile_check.h"
 #include "data/datafile.h"
 #include "data/printable_text.h"
+#include "guard/datafile_check.h"
+#include "guard/memory_room.h"
+#include "guard/sealed_copy.h"
 #include "main/program_exit.h"
-#include "platform/frozen_copy.h"
-#include "platform/memory_room.h"
 
 #include <cerrno>
 #include <cstring>
@@ -62,10 +62,10 @@ void endWithoutGameData(const GameFileSearch &search)
 void loadGameData(const char *path, const char *openPath)
 {
     uint64_t loadBytes = 0;
-    FrozenCopy copy;
+    SealedCopy copy;
     {
         const std::vector<unsigned char> bytes = readCheckedBytes(path, openPath, loadBytes);
-        if (!makeFrozenCopy(GAME_DATA_FILE_NAME, bytes.data(), bytes.size(), &copy))
+        if (!makeSealedCopy(GAME_DATA_FILE_NAME, bytes.data(), bytes.size(), &copy))
             endProgram(EXIT_OUT_OF_MEMORY, "Korvale X found no room for a private copy of krv.dat: %s\n",
                        strerror(errno));
     }
@@ -74,7 +74,7 @@ void loadGameData(const char *path, const char *openPath)
     if (!roomFor(loadBytes))
         endOutOfMemory("loading krv.dat");
     gameData = load_datafile(copy.path);
-    dropFrozenCopy(&copy);
+    dropSealedCopy(&copy);
     if (gameData == nullptr)
         endUnreadable(path);
     char problem[SLOT_PROBLEM_SIZE];

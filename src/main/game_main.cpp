@@ -2,6 +2,7 @@
 
 #include "data/data_failure.h"
 #include "data/datafile.h"
+#include "guard/memory_room.h"
 #include "main/game_data.h"
 #include "main/level.h"
 #include "main/program_exit.h"
@@ -16,7 +17,6 @@
 #include "platform/game_file_search.h"
 #include "platform/gamepad.h"
 #include "platform/held_warnings.h"
-#include "platform/memory_room.h"
 #include "platform/present.h"
 #include "platform/process_guard.h"
 #include "platform/retrace.h"
@@ -29,9 +29,8 @@
 namespace {
 // Room for the devices and the first screen: the stacks of Allegro's timer thread (8 MB
 // are mapped) and of the sound mixer's, Xlib's input method and keyboard map, a screen
-// image.
-// With it no limit of the address-space sweep (memory_limits.sh) ends inside Xlib, on a
-// 320x240 or a 1920x1080 screen.
+// image. With it no address-space limit (ulimit -v) ends the game inside Xlib, on a
+// 320x240 or a 1920x1080 screen: it ends with its own message before.
 constexpr uint64_t DEVICES_AND_SCREEN_ROOM_BYTES = uint64_t{16} << 20;
 } // namespace
 

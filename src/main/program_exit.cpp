@@ -1,8 +1,8 @@
 #include "main/program_exit.h"
 
+#include "guard/memory_room.h"
 #include "platform/failure_notice.h"
 #include "platform/held_warnings.h"
-#include "platform/memory_room.h"
 #include "play/dimensions.h"
 
 #include <allegro.h>
@@ -39,7 +39,7 @@ void endProgram(int exitCode, const char *format, ...)
 void endOnDataFailure(const char *message, int exitCode, LibraryAtFailure library)
 {
     sendFailureNotice(message, strlen(message));
-    exitOnDataFailure(message, exitCode, library);
+    endPrintingDataFailure(message, exitCode, library);
 }
 
 void endWithoutScreen()

@@ -28,8 +28,8 @@ namespace {
 // Everything the game draws and loads stays 15-bit: collision reads 15-bit pixels.
 constexpr int GAME_COLOUR_DEPTH = 15;
 // Desktops of fewer bits are palette screens (8 bits: 256 colours), on which the
-// library shows the game's pixels in 3-3-2 levels of red, green and blue, far from
-// its own: the title's blue 66,98,231 came out as 36,73,170.
+// library shows the game's pixels in 3-3-2 levels of red, green and blue, too coarse
+// for its colours: eight levels of red and green and four of blue.
 constexpr int LEAST_DESKTOP_DEPTH = 15;
 
 int wantedScale = SCALE_AUTO;

@@ -113,8 +113,8 @@ void fillNearestLevels(int bits, int *nearest)
 }
 
 // The library's own 15-to-16 converter sets the lowest bit of green in every pixel,
-// so that green 12 of 31 (98 of 255 on a 15-bit screen) came out as 25 of 63 (101)
-// where 24 (97) is nearest: each channel is matched on its own instead.
+// which puts green 12 of 31 (98 of 255 on a 15-bit screen) at 25 of 63 (101) where 24
+// (97) is nearest: each channel is matched on its own instead.
 void fillNearest565(const uint32_t *shown, uint32_t *pixel)
 {
     int nearest5[256];

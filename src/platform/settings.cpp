@@ -1,11 +1,11 @@
 #include "platform/settings.h"
 
 #include "data/ascii_text.h"
-#include "platform/config_text.h"
+#include "guard/config_text.h"
+#include "guard/settings_text.h"
+#include "guard/small_file.h"
 #include "platform/held_warnings.h"
 #include "platform/screen_scale.h"
-#include "platform/settings_text.h"
-#include "platform/small_file.h"
 
 #include <allegro.h>
 #include <cstdio>

@@ -1,13 +1,13 @@
 #include "platform/sound_setup.h"
 
-#include "data/check/patch_set_check.h"
 #include "data/printable_text.h"
+#include "guard/config_text.h"
+#include "guard/patch_set_check.h"
+#include "guard/sealed_copy.h"
+#include "guard/small_file.h"
 #include "platform/background.h"
-#include "platform/config_text.h"
-#include "platform/frozen_copy.h"
 #include "platform/game_file_search.h"
 #include "platform/held_warnings.h"
-#include "platform/small_file.h"
 
 #include <allegro.h>
 #include <cstdio>
@@ -35,9 +35,9 @@ constexpr size_t PROBLEM_SIZE = 256;
 
 // Only a copy in memory: Allegro reads these files after start-up too, and a copy on
 // disk would be left behind by a game that ends without dropping it.
-bool sealedCopyOf(const char *name, const std::string &bytes, FrozenCopy &copy)
+bool makeSealedTextCopy(const char *name, const std::string &bytes, SealedCopy &copy)
 {
-    return makeSealedMemoryCopy(name, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &copy);
+    return makeSealedCopyInMemory(name, reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &copy);
 }
 
 std::string inFolder(const char *folder, const char *name)
@@ -110,8 +110,8 @@ int checkedMidiDriver(const char *exeFolder)
             return checkPatchSet(reinterpret_cast<const unsigned char *>(b.data()), b.size(), p, n) != FALSE;
         })) {
         // DIGMID reads the file again for each tune's instruments, so the copy stays open.
-        FrozenCopy copy;
-        const std::string reached = sealedCopyOf(PATCH_SET_NAME, bytes, copy) ? copy.path : path;
+        SealedCopy copy;
+        const std::string reached = makeSealedTextCopy(PATCH_SET_NAME, bytes, copy) ? copy.path : path;
         pinPatchSet(reached + PATCH_INDEX_IN_FILE);
         return MIDI_AUTODETECT;
     }
@@ -150,8 +150,8 @@ void useCheckedAllegroConfig(const char *exeFolder)
         bytes.clear();
     // Named before allegro_init, the file is what Allegro reads then, and it looks for no
     // other. Without a sealed copy an empty name gives an empty configuration.
-    FrozenCopy copy;
-    if (sealedCopyOf(CONFIG_FILE_NAME, bytes, copy))
+    SealedCopy copy;
+    if (makeSealedTextCopy(CONFIG_FILE_NAME, bytes, copy))
         set_config_file(copy.path);
     else
         set_config_file(bytes.empty() ? "" : path.c_str());

@@ -114,7 +114,7 @@ int leftWallHit(const Object &player, const Object *obstacle)
     return probeWall(player, *obstacle, o.width - 1);
 }
 
-// The walkers test the player in place; the probes' own copy of it is for their callers.
+// The walkers test the player in place, against each obstacle in turn.
 template <int (*hit)(const Object &, const Object *)>
 Object *findFirst(const Object &player, const Object *sentinel)
 {
@@ -129,26 +129,6 @@ Object *findFirst(const Object &player, const Object *sentinel)
 int isMaskPixel(uint16_t pixel)
 {
     return (getr15(pixel) == 255 && getg15(pixel) == 0 && getb15(pixel) == 255) ? TRUE : FALSE;
-}
-
-int probeGround(Object player, const Object *obstacle)
-{
-    return groundHit(player, obstacle);
-}
-
-int probeSupport(Object player, const Object *obstacle)
-{
-    return supportHit(player, obstacle);
-}
-
-int probeRightWall(Object player, const Object *obstacle)
-{
-    return rightWallHit(player, obstacle);
-}
-
-int probeLeftWall(Object player, const Object *obstacle)
-{
-    return leftWallHit(player, obstacle);
 }
 
 Object *findGround(Object player, const Object *sentinel)

@@ -13,7 +13,7 @@ PALETTE is a program that prints the 15-bit colours of Allegro's default palette
 (default_palette.cpp), through which the game loads 8-bit pictures.
 
 Objects are grabbed by `dat` from small source files written here, each into a datafile
-of its own; as `dat` cannot place an object at a given position, datafile_splice puts it
+of its own; as `dat` cannot place an object at a given position, allegro_datafile puts it
 into the slot. Three objects are not grabbed whole: a palette with components above 63
 (`dat` takes palettes from pictures, whose components it brings to 0..63), a nested
 datafile of every kind of object (`dat -r` takes a file's type from its name only),
@@ -31,11 +31,11 @@ import wave
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "..", "tools", "content"))
-sys.path.insert(0, HERE)
+sys.path.insert(0, os.path.join(HERE, "..", "support"))
 
 from bmpfile import MASK, Image, write_bmp8, write_bmp24  # noqa: E402
-from datafile_splice import (nested_object, new_object, only_object, packed_as_literals, payload_start,  # noqa: E402
-                             read_objects, write_objects, write_old_format)
+from allegro_datafile import (nested_object, new_object, only_object, packed_as_literals, payload_start,  # noqa: E402
+                              read_objects, write_objects, write_old_format)
 
 # The slots krv.dat keeps for nothing (src/data/slots.h leaves them out).
 UNREAD_SLOTS = (1, 2, 9)

@@ -122,7 +122,7 @@ inline void throwingFailureHandler(const char *message, int exitCode, LibraryAtF
 // Installs throwingFailureHandler for the lifetime of the guard.
 struct ThrowOnDataFailure {
     ThrowOnDataFailure() { dataFailureHandler = throwingFailureHandler; }
-    ~ThrowOnDataFailure() { dataFailureHandler = exitOnDataFailure; }
+    ~ThrowOnDataFailure() { dataFailureHandler = endPrintingDataFailure; }
 };
 
 // Exit code of a child whose reader found no memory, through printMemoryFailure.

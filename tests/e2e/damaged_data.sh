@@ -7,34 +7,20 @@ source "$(dirname "$0")/e2e_lib.sh"
 README="$E2E_DIR/../../README.md"
 start_display
 
-# The codes of the README's table of exit codes, one per line ("1–6" gives 1 to 6).
-documented_codes() {
-    awk '/^## / { table = ($0 == "## Exit codes and messages") }
-         table && match($0, /^\| [0-9]+(–[0-9]+)? \|/) {
-             split(substr($0, 3, RLENGTH - 4), r, "–"); last = (2 in r) ? r[2] : r[1]
-             for (c = r[1]; c <= last; c++) print c
-         }' "$README"
-}
-CODES=$(documented_codes | sort -un)
+# The codes of the README's table of exit codes, one per line.
+CODES=$(python3 "$E2E_DIR/../support/exit_code_table.py" "$README" codes)
 [ -n "$CODES" ] || fail "no exit codes found in $README"
 
 # damage NAME: writes $SCRATCH/NAME.dat, a copy of the built krv.dat with one damage.
 damage() {
-    python3 - "$KRV_BUILD_DIR/krv.dat" "$SCRATCH/$1.dat" "$1" <<'PY'
+    python3 - "$KRV_BUILD_DIR/krv.dat" "$SCRATCH/$1.dat" "$1" "$E2E_DIR/../support" <<'PY'
 import struct, sys
-source, target, name = sys.argv[1:]
+source, target, name, support_dir = sys.argv[1:]
+sys.path.insert(0, support_dir)
+from allegro_datafile import object_spans
 data = bytearray(open(source, "rb").read())
-assert data[:8] == b"slh.ALL.", "an uncompressed datafile"
 # Where each object's properties, type field and payload lie.
-objects, at = [], 12
-for _ in range(struct.unpack(">i", data[8:12])[0]):
-    props = []
-    while data[at:at + 4] == b"prop":
-        props.append(at)
-        at += 12 + struct.unpack(">i", data[at + 8:at + 12])[0]
-    size = struct.unpack(">i", data[at + 4:at + 8])[0]
-    objects.append({"props": props, "type": at, "payload": at + 12, "end": at + 12 + size})
-    at += 12 + size
+objects = object_spans(data)
 if name == "count-17":
     data[8:12] = struct.pack(">i", 17)
 elif name == "title-tune-cut":

@@ -10,23 +10,20 @@ start_display
 
 # damaged_patches NAME: writes $SCRATCH/NAME.dat, a copy of the built patches.dat with one damage.
 damaged_patches() {
-    python3 - "$KRV_BUILD_DIR/patches.dat" "$SCRATCH/$1.dat" "$1" <<'PY'
+    python3 - "$KRV_BUILD_DIR/patches.dat" "$SCRATCH/$1.dat" "$1" "$E2E_DIR/../support" <<'PY'
 import struct, sys
-source, target, name = sys.argv[1:]
+source, target, name, support_dir = sys.argv[1:]
+sys.path.insert(0, support_dir)
+from allegro_datafile import object_spans
 data = bytearray(open(source, "rb").read())
-assert data[:8] == b"slh.ALL.", "an uncompressed datafile"
 # Where each patch's layers lie: the header of each, and its data after it.
-layers, at = [], 12
-while at < len(data):
-    while data[at:at + 4] == b"prop":
-        at += 12 + struct.unpack(">i", data[at + 8:at + 12])[0]
-    kind, size = data[at:at + 4], struct.unpack(">i", data[at + 4:at + 8])[0]
-    if kind == b"PAT ":
-        p = at + 12 + 239
-        for _ in range(data[at + 12 + 22 + 65 + 2 + 109]):
+layers = []
+for span in object_spans(data):
+    if data[span["type"]:span["type"] + 4] == b"PAT ":
+        p = span["payload"] + 239
+        for _ in range(data[span["payload"] + 22 + 65 + 2 + 109]):
             layers.append(p)
             p += 96 + struct.unpack("<i", data[p + 8:p + 12])[0]
-    at += 12 + size
 if name == "loops-past-samples":
     # Every layer loops backwards over a loop that ends far past the layer's end: the
     # mixer jumps there at the first wrap (a SIGSEGV at the title, unchecked).

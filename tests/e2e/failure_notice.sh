@@ -103,19 +103,15 @@ done
 
 # A record reader's message, on standard output, at the level's set-up: the character's
 # animations cut short after their first bytes (code 10).
-/usr/bin/python3 - "$KRV_BUILD_DIR/krv.dat" "$SCRATCH/cut.dat" "$E2E_DIR/../compat" <<'PY' || fail "no cut krv.dat"
-import struct, sys
-source, target, splice_dir = sys.argv[1:]
-sys.path.insert(0, splice_dir)
-import datafile_splice
-objects = datafile_splice.read_objects(open(source, "rb").read())
-anims = objects[10]
-at = 0
-while anims[at:at + 4] == b"prop":
-    at += 12 + struct.unpack(">i", anims[at + 8:at + 12])[0]
-kept = anims[at + 12:at + 20]
-objects[10] = anims[:at + 4] + struct.pack(">ii", len(kept), len(kept)) + kept
-open(target, "wb").write(datafile_splice.write_objects(objects))
+/usr/bin/python3 - "$KRV_BUILD_DIR/krv.dat" "$SCRATCH/cut.dat" "$E2E_DIR/../support" <<'PY' || fail "no cut krv.dat"
+import sys
+source, target, support_dir = sys.argv[1:]
+sys.path.insert(0, support_dir)
+import allegro_datafile
+objects = allegro_datafile.read_objects(open(source, "rb").read())
+props, kind, payload = allegro_datafile.object_parts(objects[10])
+objects[10] = allegro_datafile.join_parts(props, kind, payload[:8])
+open(target, "wb").write(allegro_datafile.write_objects(objects))
 PY
 export DBUS_SESSION_BUS_ADDRESS=$BUS
 GAME_DATA_SOURCE="$SCRATCH/cut.dat" launch_game

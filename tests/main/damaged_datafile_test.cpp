@@ -17,9 +17,9 @@
 #include <cerrno>
 #include <csignal>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
-#include <fstream>
 #include <gtest/gtest.h>
 #include <iostream>
 #include <map>
@@ -240,24 +240,17 @@ struct Outcome {
     std::string out, err;
 };
 
-// Codes of the README's table of exit codes ("1", "1–6").
+// Codes of the README's table of exit codes, as the tests' one reader of it lists them.
 std::set<int> documentedExitCodes()
 {
-    std::ifstream readme(KRV_SOURCE_DIR "/README.md");
+    FILE *listed = popen("python3 " KRV_SOURCE_DIR "/tests/support/exit_code_table.py " KRV_SOURCE_DIR "/README.md codes",
+                         "r");
     std::set<int> codes;
-    bool inTable = false;
-    const std::regex row("^\\| (\\d+)(?:\xE2\x80\x93(\\d+))? \\|");
-    for (std::string line; std::getline(readme, line);) {
-        if (line.rfind("## ", 0) == 0)
-            inTable = line == "## Exit codes and messages";
-        std::smatch m;
-        if (inTable && std::regex_search(line, m, row)) {
-            const int first = std::stoi(m[1]);
-            const int last = m[2].matched ? std::stoi(m[2]) : first;
-            for (int code = first; code <= last; ++code)
-                codes.insert(code);
-        }
-    }
+    if (listed == nullptr)
+        return codes;
+    for (int code; fscanf(listed, "%d", &code) == 1;)
+        codes.insert(code);
+    pclose(listed);
     return codes;
 }
 

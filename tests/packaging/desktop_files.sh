@@ -23,8 +23,7 @@ warnings=$(LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -E UTF-8 -l "$page" 2>&1 >/
 [ -z "$warnings" ] || fail "man --warnings on $page: $warnings"
 
 # Each first cell of the exit code table: a code, or a range written "1–6".
-codes=$(awk '/^## Exit codes/ { on = 1; next } /^## / { on = 0 }
-             on && /^\| *[0-9]/ { split($0, cell, "|"); gsub(/ /, "", cell[2]); print cell[2] }' "$src/README.md" | sort -u)
+codes=$(python3 "$src/tests/support/exit_code_table.py" "$src/README.md" cells)
 [ -n "$codes" ] || fail "no exit codes found in the README's table"
 for code in $codes; do
     if [[ $code == *–* ]]; then

@@ -51,6 +51,17 @@ protected:
         p.vy = vy;
         return p;
     }
+    // TRUE when the walker `find` hits `o` alone: it walks a list that holds only `o`.
+    static int probe(Object *(*find)(Object, const Object *), Object p, Object *o)
+    {
+        Object *after = o->next;
+        o->next = nullptr;
+        Object alone{};
+        alone.next = o;
+        const bool hit = find(p, &alone) == o;
+        o->next = after;
+        return hit ? TRUE : FALSE;
+    }
 
     Object sentinel{};
     std::vector<BITMAP *> pictures;
@@ -71,7 +82,7 @@ TEST_F(CollisionTest, GroundProbeAdmitsTheFeetLineFromTheSecondRowToTheLast)
     struct Case { int foot; int hit; };
     for (const Case c : {Case{199, FALSE}, Case{200, FALSE}, Case{201, TRUE}, Case{229, TRUE}, Case{230, FALSE}}) {
         snapMargin = 0;
-        EXPECT_EQ(probeGround(player(134, c.foot - 42), o), c.hit) << "foot " << c.foot;
+        EXPECT_EQ(probe(findGround, player(134, c.foot - 42), o), c.hit) << "foot " << c.foot;
         EXPECT_EQ(snapMargin, c.hit ? 16 : 0);
     }
 }
@@ -90,7 +101,7 @@ TEST_F(CollisionTest, GroundProbeLeavesOutTheOuterTenColumnsAndNeedsTheCentreInT
     };
     for (const Case c : cases) {
         snapMargin = 16;
-        EXPECT_EQ(probeGround(player(c.x, 160, c.w), o), c.hit) << "x " << c.x << " w " << c.w;
+        EXPECT_EQ(probe(findGround, player(c.x, 160, c.w), o), c.hit) << "x " << c.x << " w " << c.w;
         EXPECT_EQ(snapMargin, c.hit ? 16 : 0);
     }
 }
@@ -100,21 +111,21 @@ TEST_F(CollisionTest, SnapMarginReachesSixteenRowsDeeperAfterAHit)
     Object *o = obstacle(100, 200, 100, 30);
     paint(o, 50, 1);   // under the centre column of a player at x 134
     snapMargin = 16;
-    EXPECT_EQ(probeGround(player(134, 200 - 15 - 42), o), TRUE);
+    EXPECT_EQ(probe(findGround, player(134, 200 - 15 - 42), o), TRUE);
     EXPECT_EQ(snapMargin, 16);
-    EXPECT_EQ(probeGround(player(134, 200 - 16 - 42), o), FALSE);
+    EXPECT_EQ(probe(findGround, player(134, 200 - 16 - 42), o), FALSE);
     EXPECT_EQ(snapMargin, 0);
     // Cleared, the same place that hit now misses.
-    EXPECT_EQ(probeGround(player(134, 200 - 15 - 42), o), FALSE);
+    EXPECT_EQ(probe(findGround, player(134, 200 - 15 - 42), o), FALSE);
 }
 
 TEST_F(CollisionTest, RisingPlayerIsNeverGroundedAndClearsTheMargin)
 {
     Object *o = obstacle(100, 200, 100, 30, SOLID);
     snapMargin = 16;
-    EXPECT_EQ(probeGround(player(134, 170, 32, 42, -1), o), FALSE);
+    EXPECT_EQ(probe(findGround, player(134, 170, 32, 42, -1), o), FALSE);
     EXPECT_EQ(snapMargin, 0);
-    EXPECT_EQ(probeGround(player(134, 170, 32, 42, 0), o), TRUE);
+    EXPECT_EQ(probe(findGround, player(134, 170, 32, 42, 0), o), TRUE);
 }
 
 TEST_F(CollisionTest, MarginServesOnlyTheFirstObstacleOfAWalk)
@@ -139,15 +150,15 @@ TEST_F(CollisionTest, SupportReadsTheRowUnderTheFeetIncludingTheTopRow)
     Object *o = obstacle(100, 200, 100, 30);
     paint(o, 50, 0);
     const Object onTop = player(134, 200 - 42);
-    EXPECT_EQ(probeSupport(onTop, o), TRUE);
-    EXPECT_EQ(probeGround(onTop, o), FALSE);   // margin 0: the top edge is not admitted
-    EXPECT_EQ(probeSupport(player(135, 200 - 42), o), FALSE);   // other column, mask
-    EXPECT_EQ(probeSupport(player(134, 200 - 43), o), FALSE);   // one row above
+    EXPECT_EQ(probe(findSupport, onTop, o), TRUE);
+    EXPECT_EQ(probe(findGround, onTop, o), FALSE);   // margin 0: the top edge is not admitted
+    EXPECT_EQ(probe(findSupport, player(135, 200 - 42), o), FALSE);   // other column, mask
+    EXPECT_EQ(probe(findSupport, player(134, 200 - 43), o), FALSE);   // one row above
     // One column in common, centre outside the picture: nothing is read, no support.
     Object *solid = obstacle(300, 200, 100, 30, SOLID);
-    EXPECT_EQ(probeSupport(player(269, 158), solid), FALSE);
-    EXPECT_EQ(probeSupport(player(284, 158), solid), TRUE);
-    EXPECT_EQ(probeSupport(player(399, 158), solid), FALSE);   // centre at 415
+    EXPECT_EQ(probe(findSupport, player(269, 158), solid), FALSE);
+    EXPECT_EQ(probe(findSupport, player(284, 158), solid), TRUE);
+    EXPECT_EQ(probe(findSupport, player(399, 158), solid), FALSE);   // centre at 415
 }
 
 TEST_F(CollisionTest, WallProbesAdmitOneColumnOnTheRightAndTwoOnTheLeft)
@@ -163,8 +174,8 @@ TEST_F(CollisionTest, WallProbesAdmitOneColumnOnTheRightAndTwoOnTheLeft)
         {240 - 1, FALSE, FALSE},       // on its last column
     };
     for (const Case c : cases) {
-        EXPECT_EQ(probeRightWall(player(c.x, 120), o), c.right) << "x " << c.x;
-        EXPECT_EQ(probeLeftWall(player(c.x, 120), o), c.left) << "x " << c.x;
+        EXPECT_EQ(probe(findRightWall, player(c.x, 120), o), c.right) << "x " << c.x;
+        EXPECT_EQ(probe(findLeftWall, player(c.x, 120), o), c.left) << "x " << c.x;
     }
 }
 
@@ -176,34 +187,34 @@ TEST_F(CollisionTest, WallScanSkipsTheTopAndBottomTenRowsOfThePlayer)
         Object *wall = obstacle(200, 100, 40, 100);
         paint(wall, 0, row - 100);
         paint(wall, 39, row - 100);
-        EXPECT_EQ(probeRightWall(player(180, top), wall), TRUE) << row;
-        EXPECT_EQ(probeLeftWall(player(230, top), wall), TRUE) << row;
+        EXPECT_EQ(probe(findRightWall, player(180, top), wall), TRUE) << row;
+        EXPECT_EQ(probe(findLeftWall, player(230, top), wall), TRUE) << row;
     }
     for (int row : {top + 9, top + 32}) {
         paint(o, 0, row - 100);
         paint(o, 39, row - 100);
     }
-    EXPECT_EQ(probeRightWall(player(180, top), o), FALSE);
-    EXPECT_EQ(probeLeftWall(player(230, top), o), FALSE);
+    EXPECT_EQ(probe(findRightWall, player(180, top), o), FALSE);
+    EXPECT_EQ(probe(findLeftWall, player(230, top), o), FALSE);
     // A player 20 rows tall has nothing to scan, even against a solid wall.
     Object *solid = obstacle(400, 100, 40, 100, SOLID);
-    EXPECT_EQ(probeRightWall(player(380, 120, 32, 20), solid), FALSE);
-    EXPECT_EQ(probeRightWall(player(380, 120, 32, 21), solid), TRUE);
+    EXPECT_EQ(probe(findRightWall, player(380, 120, 32, 20), solid), FALSE);
+    EXPECT_EQ(probe(findRightWall, player(380, 120, 32, 21), solid), TRUE);
 }
 
 TEST_F(CollisionTest, WallScanTestsTheTopRowForRowsAboveAndStopsAtTheLastRow)
 {
     Object *topOnly = obstacle(200, 100, 40, 50);
     paint(topOnly, 0, 0);
-    EXPECT_EQ(probeRightWall(player(180, 80), topOnly), TRUE);   // scan starts 10 rows above the top
-    EXPECT_EQ(probeLeftWall(player(230, 80), topOnly), FALSE);   // its right column is empty
+    EXPECT_EQ(probe(findRightWall, player(180, 80), topOnly), TRUE);   // scan starts 10 rows above the top
+    EXPECT_EQ(probe(findLeftWall, player(230, 80), topOnly), FALSE);   // its right column is empty
     Object *lastOnly = obstacle(400, 100, 40, 50);
     paint(lastOnly, 0, 49);
     // Scan rows run to 100 + 50 + 30, far past the last row: it is read, nothing under it.
-    EXPECT_EQ(probeRightWall(player(380, 128, 32, 62), lastOnly), TRUE);
+    EXPECT_EQ(probe(findRightWall, player(380, 128, 32, 62), lastOnly), TRUE);
     Object *empty = obstacle(600, 100, 40, 50);
-    EXPECT_EQ(probeRightWall(player(580, 128, 32, 62), empty), FALSE);
-    EXPECT_EQ(probeLeftWall(player(630, 128, 32, 62), empty), FALSE);
+    EXPECT_EQ(probe(findRightWall, player(580, 128, 32, 62), empty), FALSE);
+    EXPECT_EQ(probe(findLeftWall, player(630, 128, 32, 62), empty), FALSE);
 }
 
 TEST_F(CollisionTest, WalkersAnswerTheFirstHitInListOrder)

@@ -13,7 +13,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <csignal>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -21,9 +20,6 @@
 #include <iostream>
 #include <iterator>
 #include <string>
-#include <poll.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -35,7 +31,6 @@ extern "C" const char *__lsan_default_suppressions() { return "leak:play_midi\nl
 
 namespace {
 
-constexpr int DISPLAY_START_TIMEOUT_MS = 5000;
 constexpr unsigned TEST_TIME_LIMIT_S = 120;
 constexpr int FULL_SCALE = 32767;
 constexpr double AUDIBLE_MIN_RMS = 1000.0; // about -30 dBFS
@@ -152,45 +147,6 @@ double firstGapAt(const Recording &rec)
     return -1.0;
 }
 
-struct XServer {
-    pid_t pid;
-    std::string name;
-};
-
-// Starts Xvfb on a display it finds free (other suites may hold some) and waits
-// until it accepts clients: it writes the display number and a newline to the
-// pipe once it listens, and the pipe closes if it gives up. -noreset: a client that
-// connects while Xvfb resets after its last client left would be refused.
-XServer startDisplay()
-{
-    int ready[2];
-    if (pipe(ready) != 0)
-        return {-1, ""};
-    const pid_t pid = fork();
-    if (pid == 0) {
-        prctl(PR_SET_PDEATHSIG, SIGTERM);
-        close(ready[0]);
-        const std::string fd = std::to_string(ready[1]);
-        execlp("Xvfb", "Xvfb", "-screen", "0", "320x240x24", "-nolisten", "tcp", "-noreset",
-               "-displayfd", fd.c_str(), static_cast<char *>(nullptr));
-        _exit(127);
-    }
-    close(ready[1]);
-    // Xvfb writes the number and the newline separately and dies if the pipe
-    // closes in between, so read up to the newline.
-    bool listening = false;
-    std::string name = ":";
-    pollfd wait = {ready[0], POLLIN, 0};
-    char c = 0;
-    while (pid > 0 && !listening && poll(&wait, 1, DISPLAY_START_TIMEOUT_MS) == 1 && read(ready[0], &c, 1) == 1) {
-        listening = c == '\n';
-        if (!listening)
-            name += c;
-    }
-    close(ready[0]);
-    return {listening ? pid : -1, name};
-}
-
 // Records everything Allegro plays while `play` runs into `name`.wav.
 template <typename Play>
 Recording record(const std::string &dir, const char *name, Play play)
@@ -228,9 +184,7 @@ void expectBalanced(const Recording &rec)
 TEST(SoundPlaybackTest, JingleAndTunesPlayAudiblyWithoutClipping)
 {
     alarm(TEST_TIME_LIMIT_S); // a lost display can hang Allegro
-    const XServer display = startDisplay();
-    ASSERT_GT(display.pid, 0) << "Xvfb did not start";
-    setenv("DISPLAY", display.name.c_str(), 1);
+    ASSERT_NE(getenv("DISPLAY"), nullptr) << "no X server: run through tests/e2e/on_display.sh";
     setenv("ALSA_CONFIG_PATH", besideTests("e2e/alsa-capture.conf").c_str(), 1);
     char dirTemplate[] = "/tmp/krv-sound-XXXXXX";
     const std::string dir = mkdtemp(dirTemplate);
@@ -286,8 +240,6 @@ TEST(SoundPlaybackTest, JingleAndTunesPlayAudiblyWithoutClipping)
     destroy_midi(title);
     destroy_sample(jingle);
     allegro_exit();
-    kill(display.pid, SIGTERM);
-    waitpid(display.pid, nullptr, 0);
     if (HasFailure())
         std::cout << "recordings kept in " << dir << "\n";
     else

@@ -1,6 +1,6 @@
-#include "platform/settings_text.h"
+#include "guard/settings_text.h"
 
-#include "platform/config_text.h"
+#include "guard/config_text.h"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "platform/memory_room.h"
+#include "guard/memory_room.h"
 
 #include <cstddef>
 #include <limits>

@@ -1,7 +1,7 @@
 #pragma once
 // The state of a walk through a datafile's objects, shared by the readers of both
 // datafile formats that load_datafile takes.
-#include "data/check/object_check.h"
+#include "guard/object_check.h"
 
 #include <cstddef>
 #include <cstdint>

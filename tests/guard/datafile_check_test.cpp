@@ -1,8 +1,9 @@
-#include "data/check/datafile_check.h"
+#include "guard/datafile_check.h"
 
 #include "support/allegro_env.h"
 #include "support/built_files.h"
 #include "support/datafile_bytes.h"
+#include "support/datafile_check_at.h"
 #include "support/temp_folder.h"
 
 #include <allegro.h>

@@ -2,7 +2,7 @@
 // walks them: play_midi first scans every byte of every track for the patches to load
 // (load_patches), then the player steps from event to event until each track's
 // end-of-track event. A tune nothing plays is only stored.
-#include "data/check/object_check.h"
+#include "guard/object_check.h"
 
 #include <allegro.h>
 #include <functional>

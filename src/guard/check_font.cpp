@@ -1,6 +1,6 @@
 // Fonts as Allegro 4.4's load_font_object (datafile.c) reads them, and as textout then
 // uses them (font.c).
-#include "data/check/object_check.h"
+#include "guard/object_check.h"
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>

@@ -1,5 +1,5 @@
 // Samples as Allegro 4.4's read_sample (datafile.c) reads them and its mixer plays them.
-#include "data/check/object_check.h"
+#include "guard/object_check.h"
 
 bool checkSample(RecordCursor &in, SlotUse use, LoadBudget &budget, Problem &why)
 {

@@ -1,4 +1,4 @@
-#include "platform/frozen_copy.h"
+#include "guard/sealed_copy.h"
 
 #include "support/file_text.h"
 
@@ -14,10 +14,10 @@ namespace {
 
 const std::string BYTES = "slh.ALL.checked bytes";
 
-FrozenCopy copyOf(const std::string &bytes, const char *descriptorsFolder = OWN_DESCRIPTORS_FOLDER)
+SealedCopy copyOf(const std::string &bytes, const char *descriptorsFolder = OWN_DESCRIPTORS_FOLDER)
 {
-    FrozenCopy copy;
-    EXPECT_TRUE(makeFrozenCopy("krv.dat", reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &copy,
+    SealedCopy copy;
+    EXPECT_TRUE(makeSealedCopy("krv.dat", reinterpret_cast<const unsigned char *>(bytes.data()), bytes.size(), &copy,
                                descriptorsFolder))
         << strerror(errno);
     return copy;
@@ -25,7 +25,7 @@ FrozenCopy copyOf(const std::string &bytes, const char *descriptorsFolder = OWN_
 
 // Everything a process holding the copy's name could try: write through the name,
 // write, grow or shrink through the copy's own descriptor.
-void expectUnchangeable(const FrozenCopy &copy)
+void expectUnchangeable(const SealedCopy &copy)
 {
     const int byName = open(copy.path, O_WRONLY);
     if (byName >= 0) {
@@ -38,38 +38,38 @@ void expectUnchangeable(const FrozenCopy &copy)
     EXPECT_EQ(fileText(copy.path), BYTES);
 }
 
-TEST(FrozenCopy, InMemoryIsSealedAgainstEveryChangeAndReadByItsName)
+TEST(SealedCopy, InMemoryIsSealedAgainstEveryChangeAndReadByItsName)
 {
-    FrozenCopy copy = copyOf(BYTES);
+    SealedCopy copy = copyOf(BYTES);
     EXPECT_EQ(std::string(copy.path), std::string(OWN_DESCRIPTORS_FOLDER) + "/" + std::to_string(copy.descriptor));
     EXPECT_EQ(copy.folder[0], '\0');
     EXPECT_EQ(fileText(copy.path), BYTES);
     EXPECT_EQ(fileText(copy.path), BYTES) << "read again from the start";
     expectUnchangeable(copy);
-    dropFrozenCopy(&copy);
+    dropSealedCopy(&copy);
     EXPECT_EQ(copy.descriptor, -1);
 }
 
 // The sound files' copies stay in memory or are not made: a copy on disk would outlive
 // a game that ends without dropping it.
-TEST(FrozenCopy, InMemoryOnlyFailsWithoutNamesForDescriptors)
+TEST(SealedCopy, InMemoryOnlyFailsWithoutNamesForDescriptors)
 {
-    FrozenCopy copy;
+    SealedCopy copy;
     const auto *bytes = reinterpret_cast<const unsigned char *>(BYTES.data());
-    ASSERT_TRUE(makeSealedMemoryCopy("allegro.cfg", bytes, BYTES.size(), &copy));
+    ASSERT_TRUE(makeSealedCopyInMemory("allegro.cfg", bytes, BYTES.size(), &copy));
     EXPECT_EQ(fileText(copy.path), BYTES);
     expectUnchangeable(copy);
-    dropFrozenCopy(&copy);
-    EXPECT_FALSE(makeSealedMemoryCopy("allegro.cfg", bytes, BYTES.size(), &copy, "/nonexistent/fd"));
+    dropSealedCopy(&copy);
+    EXPECT_FALSE(makeSealedCopyInMemory("allegro.cfg", bytes, BYTES.size(), &copy, "/nonexistent/fd"));
     EXPECT_EQ(copy.descriptor, -1);
     EXPECT_EQ(copy.folder[0], '\0');
 }
 
 // Where the descriptors have no names (no /proc), the copy goes to a private folder:
 // read-only, reached only by this user, and gone once dropped.
-TEST(FrozenCopy, WithoutNamesForDescriptorsIsAReadOnlyFileInAPrivateFolder)
+TEST(SealedCopy, WithoutNamesForDescriptorsIsAReadOnlyFileInAPrivateFolder)
 {
-    FrozenCopy copy = copyOf(BYTES, "/nonexistent/fd");
+    SealedCopy copy = copyOf(BYTES, "/nonexistent/fd");
     ASSERT_NE(copy.folder[0], '\0');
     EXPECT_EQ(std::string(copy.path).rfind(std::string(copy.folder) + "/", 0), 0u) << copy.path;
     struct stat folder, file;
@@ -79,16 +79,16 @@ TEST(FrozenCopy, WithoutNamesForDescriptorsIsAReadOnlyFileInAPrivateFolder)
     EXPECT_EQ(file.st_mode & 0777, 0400u);
     EXPECT_EQ(fileText(copy.path), BYTES);
     const std::string path = copy.path, folderPath = copy.folder;
-    dropFrozenCopy(&copy);
+    dropSealedCopy(&copy);
     EXPECT_NE(access(path.c_str(), F_OK), 0);
     EXPECT_NE(access(folderPath.c_str(), F_OK), 0);
 }
 
-TEST(FrozenCopy, OfNoBytesIsAnEmptyFile)
+TEST(SealedCopy, OfNoBytesIsAnEmptyFile)
 {
-    FrozenCopy copy = copyOf("");
+    SealedCopy copy = copyOf("");
     EXPECT_EQ(fileText(copy.path), "");
-    dropFrozenCopy(&copy);
+    dropSealedCopy(&copy);
 }
 
 } // namespace

@@ -1,4 +1,4 @@
-#include "data/check/datafile_walk.h"
+#include "guard/datafile_walk.h"
 
 #include "data/printable_text.h"
 

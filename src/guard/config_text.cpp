@@ -1,4 +1,4 @@
-#include "platform/config_text.h"
+#include "guard/config_text.h"
 
 #include "data/ascii_text.h"
 

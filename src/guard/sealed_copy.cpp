@@ -1,4 +1,4 @@
-#include "platform/frozen_copy.h"
+#include "guard/sealed_copy.h"
 
 #include <cerrno>
 #include <csignal>
@@ -37,7 +37,7 @@ bool writeAll(int fd, const unsigned char *bytes, size_t size)
     return done == size;
 }
 
-// Closes `fd` and answers false, keeping the errno of what failed.
+// Closes `fd` and returns false, keeping the errno of what failed.
 bool closeFailed(int fd)
 {
     const int failure = errno;
@@ -53,7 +53,7 @@ bool sameFile(int fd, const char *path)
            held.st_ino == reached.st_ino;
 }
 
-bool copyOnDisk(const char *name, const unsigned char *bytes, size_t size, FrozenCopy *copy)
+bool copyOnDisk(const char *name, const unsigned char *bytes, size_t size, SealedCopy *copy)
 {
     snprintf(copy->folder, sizeof copy->folder, "%s", DISK_FOLDER_TEMPLATE);
     if (mkdtemp(copy->folder) == nullptr)
@@ -77,7 +77,7 @@ bool copyOnDisk(const char *name, const unsigned char *bytes, size_t size, Froze
 
 } // namespace
 
-bool makeSealedMemoryCopy(const char *name, const unsigned char *bytes, size_t size, FrozenCopy *copy,
+bool makeSealedCopyInMemory(const char *name, const unsigned char *bytes, size_t size, SealedCopy *copy,
                           const char *descriptorsFolder)
 {
     copy->descriptor = -1;
@@ -98,18 +98,18 @@ bool makeSealedMemoryCopy(const char *name, const unsigned char *bytes, size_t s
     return true;
 }
 
-bool makeFrozenCopy(const char *name, const unsigned char *bytes, size_t size, FrozenCopy *copy,
+bool makeSealedCopy(const char *name, const unsigned char *bytes, size_t size, SealedCopy *copy,
                     const char *descriptorsFolder)
 {
-    static_assert(sizeof DISK_FOLDER_TEMPLATE + NAME_MAX_LENGTH + 1 <= FROZEN_COPY_PATH_SIZE, "room for the path");
+    static_assert(sizeof DISK_FOLDER_TEMPLATE + NAME_MAX_LENGTH + 1 <= SEALED_COPY_PATH_SIZE, "room for the path");
     if (strlen(name) > NAME_MAX_LENGTH) {
         errno = ENAMETOOLONG;
         return false;
     }
-    return makeSealedMemoryCopy(name, bytes, size, copy, descriptorsFolder) || copyOnDisk(name, bytes, size, copy);
+    return makeSealedCopyInMemory(name, bytes, size, copy, descriptorsFolder) || copyOnDisk(name, bytes, size, copy);
 }
 
-void dropFrozenCopy(FrozenCopy *copy)
+void dropSealedCopy(SealedCopy *copy)
 {
     if (copy->descriptor >= 0)
         close(copy->descriptor);

@@ -3,7 +3,7 @@
 // then for each object a 16-bit type and the object's bytes straight from the file, no
 // chunk around them, no properties and no nesting. On any failure that reader closes
 // the file and load_datafile closes it again, so every object must load.
-#include "data/check/datafile_walk.h"
+#include "guard/datafile_walk.h"
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>

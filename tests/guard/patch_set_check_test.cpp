@@ -1,7 +1,7 @@
 // The patch set check: the game's own patches.dat and good sets pass; every patch set
 // that DIGMID would read or write out of bounds, divide by zero with, or mix past its
 // samples is refused with its reason, and no file, however cut, crashes the check.
-#include "data/check/patch_set_check.h"
+#include "guard/patch_set_check.h"
 #include "support/built_files.h"
 #include "support/file_text.h"
 #include "support/patch_bytes.h"

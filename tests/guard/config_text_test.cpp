@@ -1,7 +1,7 @@
 // Configuration text: split as Allegro's reader splits it (checked against Allegro itself
 // on every text the check lets through), and the check that keeps from Allegro's reader
 // the texts it hangs on or overruns its line buffer with.
-#include "platform/config_text.h"
+#include "guard/config_text.h"
 #include "support/allegro_env.h"
 #include "support/file_text.h"
 

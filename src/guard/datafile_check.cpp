@@ -1,8 +1,8 @@
-#include "data/check/datafile_check.h"
+#include "guard/datafile_check.h"
 
-#include "data/check/datafile_walk.h"
-#include "data/check/packed_stream.h"
 #include "data/printable_text.h"
+#include "guard/datafile_walk.h"
+#include "guard/packed_stream.h"
 
 #include <allegro.h>
 #include <allegro/internal/aintern.h>
@@ -249,12 +249,4 @@ int checkDatafileBytes(const std::vector<unsigned char> &file, const char *path,
     if (loadBytes != nullptr)
         *loadBytes = walk.budget.loadedBytes;
     return fine ? TRUE : FALSE;
-}
-
-int checkDatafile(const char *path, char *problem, size_t size)
-{
-    std::vector<unsigned char> file;
-    if (!readDatafileBytes(path, file))
-        file.clear();  // refused below as no datafile
-    return checkDatafileBytes(file, path, problem, size);
 }

@@ -5,9 +5,9 @@
 // create_sub_bitmap keeps a row pointer for each row of the area, clipped at the sheet's
 // bottom, so a frame unit of 14 bytes can cost half a megabyte.
 #include "data/anim_reader.h"
-#include "data/check/object_check.h"
 #include "data/level_reader.h"
 #include "data/sheet_area.h"
+#include "guard/object_check.h"
 #include "play/object.h"
 
 #include <allegro.h>

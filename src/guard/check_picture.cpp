@@ -1,6 +1,6 @@
 // Bitmaps, compiled sprites, RLE sprites and palettes, as Allegro 4.4's read_bitmap,
 // read_rle_sprite and read_compiled_sprite (datafile.c) load them and set_palette uses them.
-#include "data/check/object_check.h"
+#include "guard/object_check.h"
 
 #include <allegro.h>
 

@@ -1,4 +1,4 @@
-#include "data/check/object_check.h"
+#include "guard/object_check.h"
 
 #include <cstdarg>
 #include <cstdio>

@@ -23,6 +23,3 @@ bool readDatafileBytes(const char *path, std::vector<unsigned char> &bytes);
 // included: more than it ever holds at once. Throws std::bad_alloc without the memory.
 int checkDatafileBytes(const std::vector<unsigned char> &bytes, const char *path, char *problem, size_t size,
                        uint64_t *loadBytes = nullptr);
-
-// Reads the file at `path` and checks its bytes.
-int checkDatafile(const char *path, char *problem, size_t size);

@@ -1,9 +1,9 @@
-#include "data/check/patch_set_check.h"
+#include "guard/patch_set_check.h"
 
 #include "data/ascii_text.h"
-#include "data/check/object_check.h"
-#include "data/check/packed_stream.h"
 #include "data/printable_text.h"
+#include "guard/object_check.h"
+#include "guard/packed_stream.h"
 
 #include <allegro.h>
 #include <cstdio>

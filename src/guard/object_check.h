@@ -19,7 +19,7 @@ constexpr uint64_t BLOCK_OVERHEAD_BYTES = 256;
 // its range list to the end to append each range, and _add_property walks an object's
 // property list to append each property, so n of either cost n * (n - 1) / 2 steps. At
 // a few ns a step, the bound keeps that under a quarter of a second (one font of
-// 11,585 ranges; seven of 65,535 took 35 to 46 s).
+// 11,585 ranges) where fonts of 65,535 ranges would take many seconds each.
 constexpr uint64_t MAX_LIST_STEPS = uint64_t{1} << 26;
 constexpr size_t PROBLEM_TEXT_SIZE = 160;
 
@@ -32,7 +32,7 @@ struct LoadBudget {
     uint64_t listSteps;    // list steps the loader would take so far
 };
 
-// Writes the printf-style text to `why` and answers false, so that a check can end
+// Writes the printf-style text to `why` and returns false, so that a check can end
 // with `return refuse(why, ...)`.
 bool refuse(Problem &why, const char *format, ...) __attribute__((format(printf, 2, 3)));
 // Adds `bytes` to the budget; false, with the reason in `why` ("<doing> would take more

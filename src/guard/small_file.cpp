@@ -1,4 +1,4 @@
-#include "platform/small_file.h"
+#include "guard/small_file.h"
 
 #include <cerrno>
 #include <fcntl.h>

@@ -1,4 +1,4 @@
-#include "data/check/packed_stream.h"
+#include "guard/packed_stream.h"
 
 namespace {
 constexpr unsigned RING_BYTES = 4096;         // N
