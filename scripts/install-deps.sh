@@ -38,6 +38,14 @@ test=(
   # sox checks the audio; pkill/pgrep find a probe's and the game's processes;
   # xrandr lays out the monitors of the monitor tests
   xvfb xdotool x11-apps x11-utils procps x11-xserver-utils
+  # the desktop tests: window managers on an Xvfb (openbox, GNOME's mutter, Xfce's xfwm4)
+  # and headless Wayland compositors with Xwayland (mutter, KWin, sway), each on its
+  # own session bus; keys through each compositor (python3-dbus for mutter's remote
+  # desktop, wayland-scanner and KWin's fake-input protocol for KWin, wtype for sway);
+  # wmctrl and swaymsg for the desktop's own actions on the window; util-linux's
+  # unshare and setpriv, iproute2's ip for their namespaces
+  openbox xfwm4 mutter kwin-wayland sway xwayland dbus python3-dbus libwayland-dev
+  plasma-wayland-protocols wtype wmctrl util-linux iproute2
   # the checks of the desktop entry, the AppStream data, the manual page and the package
   desktop-file-utils appstream man-db lintian
   # bench/startup.sh's peak memory (GNU time); perf, for profiling the benchmarks
