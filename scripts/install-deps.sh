@@ -40,12 +40,13 @@ test=(
   xvfb xdotool x11-apps x11-utils procps x11-xserver-utils
   # the desktop tests: window managers on an Xvfb (openbox, GNOME's mutter, Xfce's xfwm4)
   # and headless Wayland compositors with Xwayland (mutter, KWin, sway), each on its
-  # own session bus; keys through each compositor (python3-dbus for mutter's remote
-  # desktop, wayland-scanner and KWin's fake-input protocol for KWin, wtype for sway);
-  # wmctrl and swaymsg for the desktop's own actions on the window; util-linux's
-  # unshare and setpriv, iproute2's ip for their namespaces
-  openbox xfwm4 mutter kwin-wayland sway xwayland dbus python3-dbus libwayland-dev
-  plasma-wayland-protocols wtype wmctrl util-linux iproute2
+  # own session bus; keys through each compositor: python3-dbus for mutter's remote
+  # desktop, for KWin's fake input and sway's virtual keyboards a client built with
+  # wayland-scanner (libwayland-dev), KWin's protocol description and xkbcommon's
+  # keymap; wmctrl and swaymsg (sway) for the desktop's own actions on the window;
+  # util-linux's unshare and setpriv, iproute2's ip for their namespaces
+  openbox xfwm4 mutter kwin-wayland sway xwayland dbus-daemon python3-dbus libwayland-dev
+  plasma-wayland-protocols libxkbcommon-dev wmctrl util-linux iproute2
   # the checks of the desktop entry, the AppStream data, the manual page and the package
   desktop-file-utils appstream man-db lintian
   # bench/startup.sh's peak memory (GNU time); perf, for profiling the benchmarks

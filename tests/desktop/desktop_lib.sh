@@ -46,11 +46,13 @@ end_desktop() {
     cleanup
 }
 trap end_desktop EXIT
-: "${KRV_DESKTOP_PROBE:?set by CTest}" "${KRV_KWIN_FAKE_KEYS:?set by CTest}"
+: "${KRV_DESKTOP_PROBE:?set by CTest}" "${KRV_WAYLAND_KEYS:?set by CTest}"
 MONITOR_W=1920
 MONITOR_H=1080
 DESKTOP_START_S=30
 DESKTOP_LOG="$SCRATCH/desktop.log"
+# sway's user goes through it to its runtime folder.
+chmod 711 "$SCRATCH"
 export XDG_RUNTIME_DIR="$SCRATCH/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export HOME="$SCRATCH/home"
@@ -114,6 +116,17 @@ start_mutter_wayland() {
         [ -n "$XAUTHORITY" ] && xwayland_display && wm_running
     }
     wait_until "$DESKTOP_START_S" mutter_x_ready || desktop_failed "no Xwayland display"
+    start_keyboard /usr/bin/python3 "$DESKTOP_DIR/mutter_keys.py"
+}
+
+# start_keyboard COMMAND...: one keyboard of the compositor for the whole check, its
+# requests on fd 5 and its answers on fd 6 (see wayland_keys.cpp).
+start_keyboard() {
+    mkfifo "$SCRATCH/key-requests" "$SCRATCH/key-answers"
+    "$@" <"$SCRATCH/key-requests" >"$SCRATCH/key-answers" 2>>"$DESKTOP_LOG" &
+    exec 5>"$SCRATCH/key-requests" 6<"$SCRATCH/key-answers"
+    local answer
+    read -r -t "$DESKTOP_START_S" answer <&6 && [ "$answer" == ready ] || desktop_failed "no keyboard of its own for the tests"
 }
 
 start_kwin_wayland() {
@@ -124,6 +137,7 @@ start_kwin_wayland() {
     export WAYLAND_DISPLAY=krv-wayland
     kwin_x_ready() { xwayland_display && wm_running; }
     wait_until "$DESKTOP_START_S" kwin_x_ready || desktop_failed "no Xwayland display"
+    start_keyboard "$KRV_WAYLAND_KEYS"
 }
 
 # sway refuses root: it runs as nobody, and lets root's clients onto its Xwayland.
@@ -150,6 +164,7 @@ start_sway() {
         xdpyinfo >/dev/null 2>&1
     }
     wait_until "$DESKTOP_START_S" sway_ready || desktop_failed "no Xwayland display"
+    start_keyboard "$KRV_WAYLAND_KEYS"
 }
 
 start_desktop() {
@@ -182,17 +197,13 @@ evdev_code() {
 # press_keys MS KEY...: the keys pressed in order as the desktop's keyboard sends them,
 # held MS ms, released in reverse order.
 press_keys() {
-    local ms=$1 k codes=() wtype_args=() reversed=()
+    local ms=$1 k codes=() reversed=()
     shift
     for k in "$@"; do codes+=("$(evdev_code "$k")") || return 1; reversed=("$k" "${reversed[@]}"); done
     case "$DESKTOP" in
-    mutter-wayland) python3 "$DESKTOP_DIR/mutter_keys.py" "$ms" "${codes[@]}" ;;
-    kwin-wayland) "$KRV_KWIN_FAKE_KEYS" "$ms" "${codes[@]}" ;;
-    sway)
-        for k in "$@"; do wtype_args+=(-P "$k"); done
-        wtype_args+=(-s "$ms")
-        for k in "${reversed[@]}"; do wtype_args+=(-p "$k"); done
-        wtype "${wtype_args[@]}" ;;
+    mutter-wayland | kwin-wayland | sway)
+        local answer
+        echo "$ms ${codes[*]}" >&5 && read -r -t 10 answer <&6 && [ "$answer" == done ] ;;
     # On X11 the keyboard's events enter the X server as XTEST's do.
     *) xdotool keydown "$@" && sleep "$(awk -v ms="$ms" 'BEGIN { print ms / 1000 }')" && xdotool keyup "${reversed[@]}" ;;
     esac

@@ -1,7 +1,8 @@
 // What another X client sees of the game's windows under a desktop (DISPLAY):
 //   desktop_probe window          the window showing the game, as "ID WxH+X+Y" (root
 //                                 coordinates): the mapped one named "Korvale X", else
-//                                 the largest mapped override-redirect top-level window
+//                                 the largest mapped override-redirect top-level window,
+//                                 the highest of those
 //   desktop_probe monitor         the game's monitor, "WxH+X+Y": RandR's primary, else
 //                                 the one holding the pointer, else the first
 //   desktop_probe grab keyboard|pointer
@@ -121,11 +122,14 @@ Window findNamed(Display *d, Window under, bool mappedOnly)
     return None;
 }
 
+// Of those as large, the highest in the stack: the one a player sees.
 Window largestOverride(Display *d)
 {
     Window best = None;
     long bestArea = 0;
-    for (Window w : children(d, DefaultRootWindow(d))) {
+    const std::vector<Window> bottomUp = children(d, DefaultRootWindow(d));
+    for (auto it = bottomUp.rbegin(); it != bottomUp.rend(); ++it) {
+        const Window w = *it;
         XWindowAttributes a;
         if (!attributes(d, w, &a) || a.map_state != IsViewable || !a.override_redirect)
             continue;
