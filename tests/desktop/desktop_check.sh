@@ -3,7 +3,7 @@
 # desktop (see desktop_lib.sh), on 1 or 2 monitors; keys come through the desktop's own
 # input path. CHECK:
 #   keys          in full screen ENTER on the title starts the level, the arrows move
-#                 the player, ALT+ENTER gives a window and back, ESC ends with 0
+#                 the player and CTRL jumps, ALT+ENTER gives a window and back, ESC ends with 0
 #   picture       full screen covers the game's monitor: the picture at the largest
 #                 scale that fits, in its middle, black around it
 #   listed        in full screen the window manager lists the window (_NET_CLIENT_LIST)
@@ -52,9 +52,9 @@ expect_exit_0() {
 play_area() { shot "$SCRATCH/area-now.bmp" && convert "$SCRATCH/area-now.bmp" -crop 320x220+0+0 +repage rgb:- | md5sum; }
 area_changed() { [ "$(play_area)" != "$area_before" ]; }
 area_still() { area_before=$(play_area) && sleep 0.2 && ! area_changed; }
-# arrow_moves KEY: held, the arrow moves the player or the view.
-arrow_moves() {
-    area_before=$(play_area)
+# key_moves KEY: once the player stands still, the key held moves the player or the view.
+key_moves() {
+    wait_until 5 area_still || fail "the level keeps moving with no key held"
     press_keys 500 "$1"
     wait_until 2 area_changed || fail "$1 did not move the player (the level stands still)"
 }
@@ -72,11 +72,9 @@ check_keys() {
     full_screen || fail "the title is not full screen on $GAME_MONITOR: the window is $(game_geometry)"
     hold_key Return
     wait_for_level
-    # Once the player has landed the view stands still; each arrow then changes it.
-    wait_until 5 area_still || fail "the level keeps moving with no key held"
-    arrow_moves Right
-    arrow_moves Left
-    arrow_moves Up
+    key_moves Right
+    key_moves Left
+    key_moves Control_L
     switch_mode_until windowed || fail "ALT+ENTER did not switch to a window"
     level_goes_on
     switch_mode_until full_screen || fail "ALT+ENTER did not switch back to full screen"

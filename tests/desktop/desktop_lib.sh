@@ -188,7 +188,7 @@ start_desktop() {
 # Keys by their X names; evdev codes for the compositors that take those.
 evdev_code() {
     case "$1" in
-    Escape) echo 1 ;; Return) echo 28 ;; Alt_L) echo 56 ;; Up) echo 103 ;;
+    Escape) echo 1 ;; Return) echo 28 ;; Control_L) echo 29 ;; Alt_L) echo 56 ;; Up) echo 103 ;;
     Left) echo 105 ;; Right) echo 106 ;; Down) echo 108 ;;
     *) echo "desktop_lib.sh: no code for key $1" >&2; return 1 ;;
     esac
