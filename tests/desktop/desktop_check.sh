@@ -15,7 +15,7 @@
 #   imposed_size  maximised (tiled under sway) by the desktop, the window shows the
 #                 whole picture at the largest scale that fits, centred
 #   icon          the window carries _NET_WM_ICON
-#   first_map     the window first appears where it stays, on the game's monitor
+#   first_map     the window first appears where it stays, whole on one monitor
 #   esc_clean     ESC from full screen ends with 0, and leaves no grab and the same RandR state
 #   frame_rate    70 frames a second in full screen under the desktop
 CHECK=${3:?usage: desktop_check.sh DESKTOP MONITORS CHECK}
@@ -52,10 +52,10 @@ expect_exit_0() {
 play_area() { shot "$SCRATCH/area-now.bmp" && convert "$SCRATCH/area-now.bmp" -crop 320x220+0+0 +repage rgb:- | md5sum; }
 area_changed() { [ "$(play_area)" != "$area_before" ]; }
 area_still() { area_before=$(play_area) && sleep 0.2 && ! area_changed; }
-# key_moves KEY: once the player stands still, the key held moves the player or the view.
+# key_moves KEY MS: once the player stands still, the key held MS ms moves the player or the view.
 key_moves() {
     wait_until 5 area_still || fail "the level keeps moving with no key held"
-    press_keys 500 "$1"
+    press_keys "$2" "$1"
     wait_until 2 area_changed || fail "$1 did not move the player (the level stands still)"
 }
 
@@ -72,9 +72,11 @@ check_keys() {
     full_screen || fail "the title is not full screen on $GAME_MONITOR: the window is $(game_geometry)"
     hold_key Return
     wait_for_level
-    key_moves Right
-    key_moves Left
-    key_moves Control_L
+    # Left for less than Right, so that the player stays away from the level's start,
+    # where the view stops following.
+    key_moves Right 600
+    key_moves Control_L 300
+    key_moves Left 250
     switch_mode_until windowed || fail "ALT+ENTER did not switch to a window"
     level_goes_on
     switch_mode_until full_screen || fail "ALT+ENTER did not switch back to full screen"
@@ -152,8 +154,13 @@ check_first_map() {
     local stayed=$?
     cat "$SCRATCH/first-map"
     [ "$stayed" -eq 0 ] || fail "the window moved after it was first shown"
-    covers "$GAME_MONITOR" "$(awk '/^first/ { print $2 }' "$SCRATCH/first-map")" ||
-        fail "the window is first shown off the game's monitor $GAME_MONITOR"
+    # Desktops that place windows themselves (sway: on its focused output) may choose
+    # another monitor than the game's; the window must still be whole on one.
+    local first m on=
+    first=$(awk '/^first/ { print $2 }' "$SCRATCH/first-map")
+    for m in $(all_monitors); do covers "$m" "$first" && on=$m; done
+    [ -n "$on" ] || fail "the window is first shown across monitors, at $first"
+    echo "first shown on the monitor $on (the game's: $GAME_MONITOR)"
 }
 
 randr_state() { xrandr --verbose --listmonitors 2>&1; xrandr --verbose 2>&1; }

@@ -227,8 +227,22 @@ covers() {
     [ "$ix" -ge "$ox" ] && [ "$iy" -ge "$oy" ] && [ $(( ix + iw )) -le $(( ox + ow )) ] && [ $(( iy + ih )) -le $(( oy + oh )) ]
 }
 
+# The monitors as RandR lists them, WxH+X+Y one a line.
+all_monitors() { xrandr --listmonitors | awk 'NR > 1 { g = $3; gsub(/\/[0-9]+/, "", g); print g }'; }
+
+# The monitor the game's full screen covers: the game's own, or, under a desktop that
+# places full-screen windows itself (no _NET_WM_FULLSCREEN_MONITORS), the one it chose.
+full_screen_monitor() {
+    local g m
+    g=$(game_geometry) || return 1
+    covers "$g" "$GAME_MONITOR" && { echo "$GAME_MONITOR"; return 0; }
+    xprop -root _NET_SUPPORTED | grep -q _NET_WM_FULLSCREEN_MONITORS && return 1
+    for m in $(all_monitors); do covers "$g" "$m" && { echo "$m"; return 0; }; done
+    return 1
+}
+
 # Full screen: the game's window covers its monitor; a window: one named "Korvale X" that does not.
-full_screen() { local g; g=$(game_geometry) && covers "$g" "$GAME_MONITOR"; }
+full_screen() { full_screen_monitor >/dev/null; }
 windowed() {
     local id
     id=$(xdotool search --onlyvisible --name '^Korvale X$' 2>/dev/null | head -n 1)
@@ -247,9 +261,7 @@ centred_picture() {
 
 # The part of the screen that shows the game: its window, within its monitor.
 shown_area() {
-    local g
-    g=$(game_geometry) || return 1
-    if covers "$g" "$GAME_MONITOR"; then echo "$GAME_MONITOR"; else echo "$g"; fi
+    full_screen_monitor || game_geometry
 }
 
 # window_shot FILE: the game's window as it is, whatever lies over it on the screen

@@ -12,7 +12,8 @@
 //                                 _NET_WM_ICON; prints the sizes
 //   desktop_probe first-map MS    waits for the "Korvale X" window to be mapped, then
 //                                 watches its place for MS ms; prints "first G" and each
-//                                 other geometry seen; 0 when it never moved
+//                                 other geometry seen ("then G after N ms"); 0 when it
+//                                 never moved
 // Exit 1 when the answer is no, 2 on a usage or connection error.
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -285,11 +286,13 @@ int firstMap(Display *d, int watchMs)
     printf("first %s\n", text(first).c_str());
     Rect last = first;
     bool moved = false;
-    const auto end = Clock::now() + std::chrono::milliseconds(watchMs);
+    const auto mapped = Clock::now();
+    const auto end = mapped + std::chrono::milliseconds(watchMs);
     while (Clock::now() < end && attributes(d, w, &a)) {
         const Rect now = onRoot(d, w, a);
         if (!(now == last)) {
-            printf("then %s\n", text(now).c_str());
+            const auto after = std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - mapped);
+            printf("then %s after %lld ms\n", text(now).c_str(), static_cast<long long>(after.count()));
             moved = true;
             last = now;
         }
