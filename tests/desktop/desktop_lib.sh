@@ -167,7 +167,21 @@ start_sway() {
     start_keyboard "$KRV_WAYLAND_KEYS"
 }
 
+# need PROGRAM...: skips the check when one is not installed.
+need() {
+    local p
+    for p in "$@"; do command -v "$p" >/dev/null || skip "$p is not installed"; done
+}
+
 start_desktop() {
+    case "$DESKTOP" in
+    openbox | xfwm4) need "$DESKTOP" wmctrl ;;
+    mutter-x11) need mutter wmctrl ;;
+    mutter-wayland) need mutter Xwayland wmctrl ;;
+    kwin-wayland) need kwin_wayland Xwayland wmctrl ;;
+    sway) need sway swaymsg Xwayland xhost ;;
+    esac
+    need dbus-daemon
     start_session_bus
     case "$DESKTOP" in
     openbox) start_x11_wm openbox --sm-disable ;;
