@@ -44,9 +44,9 @@ test=(
   # desktop, for KWin's fake input and sway's virtual keyboards a client built with
   # wayland-scanner (libwayland-dev), KWin's protocol description and xkbcommon's
   # keymap; wmctrl and swaymsg (sway) for the desktop's own actions on the window;
-  # util-linux's unshare and setpriv, iproute2's ip for their namespaces
+  # util-linux's unshare and setpriv for their namespaces and sway's user
   openbox xfwm4 mutter kwin-wayland sway xwayland dbus-daemon python3-dbus libwayland-dev
-  plasma-wayland-protocols libxkbcommon-dev wmctrl util-linux iproute2
+  plasma-wayland-protocols libxkbcommon-dev wmctrl util-linux
   # the checks of the desktop entry, the AppStream data, the manual page and the package
   desktop-file-utils appstream man-db lintian
   # bench/startup.sh's peak memory (GNU time); perf, for profiling the benchmarks

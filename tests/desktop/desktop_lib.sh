@@ -36,7 +36,6 @@ mkdir -m 1777 /tmp/.X11-unix
 # X servers keep their compiled keymap there under their display number, which is the
 # same in every namespace.
 [ -d /var/lib/xkb ] && mount -t tmpfs tmpfs /var/lib/xkb
-ip link set lo up 2>/dev/null
 
 # shellcheck source=../e2e/e2e_lib.sh
 source "$DESKTOP_DIR/../e2e/e2e_lib.sh"
@@ -57,8 +56,6 @@ export XDG_RUNTIME_DIR="$SCRATCH/runtime"
 mkdir -m 700 "$XDG_RUNTIME_DIR"
 export HOME="$SCRATCH/home"
 mkdir -p "$HOME"
-# The compositors' own programs have no settings of a user here.
-export XDG_CONFIG_DIRS=/etc/xdg XDG_DATA_DIRS=/usr/share
 
 desktop_failed() {
     echo "--- $DESKTOP's log:" >&2
@@ -84,13 +81,9 @@ xwayland_display() {
     xdpyinfo >/dev/null 2>&1
 }
 
-# Two monitors on an Xvfb: the screen's own output as the left one, primary.
+# Two monitors on an Xvfb, side by side: the screen's own output as the left one, primary.
 xvfb_monitors() {
-    local size=1920x1080
-    [ "$MONITORS" -eq 2 ] && size=3840x1080
-    KRV_SCREEN_SIZE=$size
-    SCREEN_SIZE=$size
-    SCREEN_W=${size%x*}
+    SCREEN_SIZE="$(( MONITOR_W * MONITORS ))x$MONITOR_H"
     start_display
     if [ "$MONITORS" -eq 2 ]; then
         xrandr --setmonitor '*A' 1920/508x1080/286+0+0 screen >/dev/null &&
