@@ -157,6 +157,9 @@ start_sway() {
         xdpyinfo >/dev/null 2>&1
     }
     wait_until "$DESKTOP_START_S" sway_ready || desktop_failed "no Xwayland display"
+    # Headless, sway's pointer starts in the middle of all its outputs, on the seam of two:
+    # it rests on the first, the output sway has focused, as a player's would.
+    xdotool mousemove $(( MONITOR_W / 2 )) $(( MONITOR_H / 2 ))
     start_keyboard "$KRV_WAYLAND_KEYS"
 }
 
