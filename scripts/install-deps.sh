@@ -46,10 +46,18 @@ test=(
   # xrandr lays out the monitors of the monitor tests
   "xvfb cmd:Xvfb" "xdotool cmd:xdotool" "x11-apps cmd:xwd" "x11-utils cmd:xprop" "procps cmd:pgrep"
   "x11-xserver-utils cmd:xrandr"
-  # the desktop tests: a window manager (openbox, wmctrl to act as the desktop does),
-  # the clients' X resources (xrestop), and a rootless Xwayland under weston for the
-  # game's own full screen on two monitors
-  "openbox cmd:openbox" "wmctrl cmd:wmctrl" "xrestop cmd:xrestop" "weston cmd:weston" "xwayland cmd:Xwayland"
+  # the desktop tests: window managers on an Xvfb (openbox, GNOME's mutter, Xfce's xfwm4)
+  # and headless Wayland compositors with Xwayland (mutter, KWin, sway, and weston for the
+  # game's own full screen on two monitors), each on its own session bus; keys through
+  # each compositor: python3-dbus for mutter's remote desktop, for KWin's fake input and
+  # sway's virtual keyboards a client built with wayland-scanner (libwayland-dev), KWin's
+  # protocol description and xkbcommon's keymap; wmctrl and swaymsg (sway) for the
+  # desktop's own actions on the window; the clients' X resources (xrestop); util-linux's
+  # unshare and setpriv for their namespaces and sway's user
+  "openbox cmd:openbox" "xfwm4 cmd:xfwm4" "mutter cmd:mutter" "kwin-wayland cmd:kwin_wayland"
+  "sway cmd:sway" "weston cmd:weston" "xwayland cmd:Xwayland" "libwayland-dev pc:wayland-client"
+  "plasma-wayland-protocols file:/usr/share/plasma-wayland-protocols/fake-input.xml" "libxkbcommon-dev pc:xkbcommon" "wmctrl cmd:wmctrl"
+  "xrestop cmd:xrestop" "util-linux cmd:unshare"
   # the checks of the desktop entry, the AppStream data, the manual page and the packages
   "desktop-file-utils cmd:desktop-file-validate" "appstream cmd:appstreamcli" "man-db cmd:man"
   "lintian cmd:lintian"
