@@ -6,8 +6,10 @@
 #include "data/slots.h"
 #include "main/program_exit.h"
 #include "platform/display_mode.h"
+#include "platform/fresh_keys.h"
 #include "platform/gamepad.h"
 #include "platform/present.h"
+#include "platform/retrace.h"
 #include "play/frame_draw.h"
 #include "play/game_run.h"
 #include "play/player.h"
@@ -50,12 +52,15 @@ void setUpLevel(GameRun &run)
 void playLevel(GameRun &run)
 {
     while (!key[KEY_ESC]) {
+        // Late in the period, so that the keys read below are fresh when the frame is shown.
+        startFrame();
         if (key[KEY_ALT] && key[KEY_ENTER]) {
             run.fullScreen = switchDisplayMode(run.fullScreen);
             if (run.fullScreen == NO_SCREEN_MODE)
                 endWithoutScreen();
         }
         readGamepad();
+        readKeysNow();
         const int wallRight = updatePlayer(&run.player, run.obstacleList);
         drawFrame(run, wallRight);
     }
