@@ -42,6 +42,8 @@ test=(
   desktop-file-utils appstream man-db lintian
   # bench/startup.sh's peak memory (GNU time); perf, for profiling the benchmarks
   time linux-perf
+  # bench/key_to_screen.c: keys sent through XTEST, the screen's drawing seen through X Damage
+  libxtst-dev libxdamage-dev
 )
 
 case "$set_up" in

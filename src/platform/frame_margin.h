@@ -13,7 +13,7 @@ constexpr int64_t FRAME_MARGIN_MIN_NS = 1500000;
 // Room kept over the longest recent cost, for a wake-up that comes late on a loaded machine.
 constexpr int64_t FRAME_MARGIN_SPARE_NS = 1000000;
 // Each frame the peak loses this share of itself: a long frame is forgotten over a few seconds.
-constexpr int64_t FRAME_COST_FADE_SHARE = 256;
+constexpr int64_t FRAME_COST_FADE_SHARE = 128;
 
 // Notes the time one frame took, from its planned start to its wait for the beat.
 void noteFrameCost(FrameMargin &margin, int64_t costNs);
