@@ -1,25 +1,16 @@
 /* Preloaded into the game by startup.sh: notes when the first picture reaches the X
  * server, and when the first that is not all black does (the splash fade-in's first
- * steps may be black). Allegro's X driver copies the screen to the window with
- * XShmPutImage (XPutImage without shared memory); the copy reaches the server with the
- * next XSync or XFlush, which is when it is noted. The window's icon, also put with
- * XPutImage (into a pixmap), is narrower than the screen's rows and is passed over. Writes one line to the file
- * KRV_BENCH_OUT: "<first picture> <first picture not black>", each in milliseconds since
+ * steps may be black): at the first flush after its copy (see x_image_hooks.h). The
+ * window's icon, also put with XPutImage (into a pixmap), is narrower than the screen's
+ * rows and is passed over. Writes one line to the file KRV_BENCH_OUT:
+ * "<first picture> <first picture not black>", each in milliseconds since
  * KRV_BENCH_T0_NS (CLOCK_REALTIME, taken just before the game was started). Changes
  * nothing else. */
 #define _GNU_SOURCE
 #include <X11/Xlib.h>
-#include <X11/extensions/XShm.h>
-#include <dlfcn.h>
 #include <stdio.h>
 #include <stdlib.h>
-#include <string.h>
 #include <time.h>
-
-typedef Bool (*ShmPutFn)(Display *, Drawable, GC, XImage *, int, int, int, int, unsigned, unsigned, Bool);
-typedef int (*PutFn)(Display *, Drawable, GC, XImage *, int, int, int, int, unsigned, unsigned);
-typedef int (*SyncFn)(Display *, Bool);
-typedef int (*FlushFn)(Display *);
 
 /* Allegro copies whole rows of the screen, which is at least 320 wide. */
 enum { SCREEN_MIN_WIDTH_PX = 320 };
@@ -40,8 +31,9 @@ static int blackRect(XImage *image, int x, int y, unsigned w, unsigned h)
     return 1;
 }
 
-static void put(XImage *image, int sx, int sy, unsigned w, unsigned h)
+static void imagePut(XImage *image, int sx, int sy, int dy, unsigned w, unsigned h)
 {
+    (void)dy;
     if (w < SCREEN_MIN_WIDTH_PX)
         return;
     if (firstState == NOT_YET)
@@ -58,7 +50,7 @@ static double elapsedMs(void)
     return t0 ? ((double)now.tv_sec * 1e9 + now.tv_nsec - atof(t0)) / 1e6 : 0;
 }
 
-static void flushed(void)
+static void buffersFlushed(void)
 {
     if (firstState == SENT) {
         firstState = SHOWN;
@@ -76,42 +68,4 @@ static void flushed(void)
     }
 }
 
-Bool XShmPutImage(Display *d, Drawable w, GC gc, XImage *image, int sx, int sy, int dx, int dy, unsigned width,
-                  unsigned height, Bool sendEvent)
-{
-    static ShmPutFn real;
-    if (!real)
-        real = (ShmPutFn)dlsym(RTLD_NEXT, "XShmPutImage");
-    put(image, sx, sy, width, height);
-    return real(d, w, gc, image, sx, sy, dx, dy, width, height, sendEvent);
-}
-
-int XPutImage(Display *d, Drawable w, GC gc, XImage *image, int sx, int sy, int dx, int dy, unsigned width,
-              unsigned height)
-{
-    static PutFn real;
-    if (!real)
-        real = (PutFn)dlsym(RTLD_NEXT, "XPutImage");
-    put(image, sx, sy, width, height);
-    return real(d, w, gc, image, sx, sy, dx, dy, width, height);
-}
-
-int XSync(Display *d, Bool discard)
-{
-    static SyncFn real;
-    if (!real)
-        real = (SyncFn)dlsym(RTLD_NEXT, "XSync");
-    const int result = real(d, discard);
-    flushed();
-    return result;
-}
-
-int XFlush(Display *d)
-{
-    static FlushFn real;
-    if (!real)
-        real = (FlushFn)dlsym(RTLD_NEXT, "XFlush");
-    const int result = real(d);
-    flushed();
-    return result;
-}
+#include "x_image_hooks.h"

@@ -10,6 +10,7 @@ rounds=$1 a=$2 b=$3 script=$4
 shift 4
 run() {
     local label=$1 build=$2
+    shift 2
     local load
     load=$(cut -d' ' -f1-3 /proc/loadavg)
     "$script" "$build" "$@" 2>&1 | sed "s|^|$label (round $round, load $load): |"

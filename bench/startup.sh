@@ -13,7 +13,7 @@ source "$(dirname "$0")/bench_lib.sh" "${1:-}"
 RUNS=${2:-5}
 [ -x /usr/bin/time ] || fail "GNU time is missing: apt-get install time"
 
-gcc -O2 -shared -fPIC -o "$SCRATCH/probe.so" "$ROOT/bench/first_frame_probe.c" -ldl -lX11 || fail "cannot build the probe"
+gcc -O2 -shared -fPIC -o "$SCRATCH/probe.so" "$ROOT/bench/first_frame_probe.c" -ldl || fail "cannot build the probe"
 start_display
 prepare_scratch
 
