@@ -52,13 +52,14 @@ void setUpLevel(GameRun &run)
 void playLevel(GameRun &run)
 {
     while (!key[KEY_ESC]) {
-        // Late in the period, so that the keys read below are fresh when the frame is shown.
-        startFrame();
         if (key[KEY_ALT] && key[KEY_ENTER]) {
             run.fullScreen = switchDisplayMode(run.fullScreen);
             if (run.fullScreen == NO_SCREEN_MODE)
                 endWithoutScreen();
         }
+        // Late in the period, so that the keys read below are fresh when the frame is
+        // shown; after a mode switch, whose time says nothing of the frame's own cost.
+        startFrame();
         readGamepad();
         readKeysNow();
         const int wallRight = updatePlayer(&run.player, run.obstacleList);

@@ -1,16 +1,24 @@
 #include "platform/frame_margin.h"
 
 #include <algorithm>
+#include <functional>
+#include <iterator>
+
+static_assert(FRAME_COSTS_PASSED_OVER < FRAME_COSTS_KEPT, "some costs are covered");
 
 void noteFrameCost(FrameMargin &margin, int64_t costNs)
 {
-    const int64_t faded = margin.costPeakNs - margin.costPeakNs / FRAME_COST_FADE_SHARE;
-    margin.costPeakNs = std::max(std::max<int64_t>(costNs, 0), faded);
+    if (margin.nextCost < 0 || margin.nextCost >= FRAME_COSTS_KEPT)
+        margin.nextCost = 0;
+    margin.costNs[margin.nextCost] = std::max<int64_t>(costNs, 0);
+    margin.nextCost = (margin.nextCost + 1) % FRAME_COSTS_KEPT;
 }
 
 int64_t frameMarginNs(const FrameMargin &margin, int64_t periodNs)
 {
-    // A cost beyond a period cannot be hidden: the frame then starts at once after the last.
-    const int64_t peak = std::min(margin.costPeakNs, periodNs);
-    return std::min(std::max(peak + FRAME_MARGIN_SPARE_NS, FRAME_MARGIN_MIN_NS), periodNs);
+    int64_t longest[FRAME_COSTS_PASSED_OVER + 1];
+    std::partial_sort_copy(std::begin(margin.costNs), std::end(margin.costNs), std::begin(longest),
+                           std::end(longest), std::greater<int64_t>());
+    const int64_t covered = std::min(longest[FRAME_COSTS_PASSED_OVER], periodNs);
+    return std::min(std::max(covered + FRAME_MARGIN_SPARE_NS, FRAME_MARGIN_MIN_NS), periodNs);
 }

@@ -1,50 +1,55 @@
 #include "platform/frame_margin.h"
 
 #include <gtest/gtest.h>
+#include <vector>
 
 namespace {
 
 constexpr int64_t MS = 1000000;
 constexpr int64_t PERIOD_NS = 1000000000 / 70;
 
-// The margin covers the longest recent cost and some spare, within its bounds.
-TEST(FrameMargin, CoversTheLongestRecentCostWithinItsBounds)
+int64_t marginAfter(const std::vector<int64_t> &costs)
 {
+    FrameMargin margin{};
+    for (int64_t cost : costs)
+        noteFrameCost(margin, cost);
+    return frameMarginNs(margin, PERIOD_NS);
+}
+
+// The margin covers the recent costs but the few longest, with some spare, within its bounds.
+TEST(FrameMargin, CoversTheRecentCostsButTheFewLongest)
+{
+    std::vector<int64_t> steady(FRAME_COSTS_KEPT, MS / 2);
+    std::vector<int64_t> twoLong = steady;
+    twoLong[10] = twoLong[20] = 9 * MS;
+    std::vector<int64_t> threeLong = twoLong;
+    threeLong[30] = 6 * MS;
     struct Case {
         const char *what;
-        int64_t costs[3];
+        std::vector<int64_t> costs;
         int64_t marginNs;
     };
     const Case cases[] = {
-        {"no frame yet", {0, 0, 0}, FRAME_MARGIN_MIN_NS},
-        {"a cheap frame", {MS / 10, 0, 0}, FRAME_MARGIN_MIN_NS},
-        {"the longest of three", {2 * MS, 5 * MS, 1 * MS}, 5 * MS + FRAME_MARGIN_SPARE_NS},
-        {"a negative cost from a clock step", {-50 * MS, 0, 0}, FRAME_MARGIN_MIN_NS},
-        {"longer than a period", {40 * MS, 0, 0}, PERIOD_NS},
+        {"no frame yet", {}, FRAME_MARGIN_MIN_NS},
+        {"cheap frames", {MS / 10, MS / 5}, FRAME_MARGIN_MIN_NS},
+        {"steady frames", steady, MS / 2 + FRAME_MARGIN_SPARE_NS},
+        {"two long frames passed over", twoLong, MS / 2 + FRAME_MARGIN_SPARE_NS},
+        {"the third longest covered", threeLong, 6 * MS + FRAME_MARGIN_SPARE_NS},
+        {"negative costs from a clock step", {-50 * MS, -50 * MS, -50 * MS}, FRAME_MARGIN_MIN_NS},
+        {"frames longer than a period", {40 * MS, 40 * MS, 40 * MS}, PERIOD_NS},
     };
-    for (const Case &c : cases) {
-        FrameMargin margin{};
-        for (int64_t cost : c.costs)
-            noteFrameCost(margin, cost);
-        // The two frames after the longest fade it by a hair.
-        EXPECT_NEAR(static_cast<double>(frameMarginNs(margin, PERIOD_NS)), static_cast<double>(c.marginNs),
-                    static_cast<double>(c.marginNs) * 2.0 / FRAME_COST_FADE_SHARE)
-            << c.what;
-    }
+    for (const Case &c : cases)
+        EXPECT_EQ(marginAfter(c.costs), c.marginNs) << c.what;
 }
 
-// A frame that ran long is forgotten over a few seconds of cheap frames, not at once.
-TEST(FrameMargin, ALongFrameFadesOverSeconds)
+// Long frames are forgotten once a second of frames has come after them.
+TEST(FrameMargin, LongFramesAreForgottenAfterTheFramesKept)
 {
-    FrameMargin margin{};
-    noteFrameCost(margin, 10 * MS);
-    int frames = 0;
-    while (frameMarginNs(margin, PERIOD_NS) > FRAME_MARGIN_MIN_NS && frames < 100000) {
-        noteFrameCost(margin, MS / 10);
-        ++frames;
-    }
-    EXPECT_GT(frames, 70) << "a second at 70 Hz at least";
-    EXPECT_LT(frames, 70 * 10) << "ten seconds at most";
+    std::vector<int64_t> costs(3, 8 * MS);
+    costs.resize(3 + FRAME_COSTS_KEPT - FRAME_COSTS_PASSED_OVER - 1, MS / 2);
+    EXPECT_EQ(marginAfter(costs), 8 * MS + FRAME_MARGIN_SPARE_NS) << "the last long one is still kept";
+    costs.push_back(MS / 2);
+    EXPECT_EQ(marginAfter(costs), MS / 2 + FRAME_MARGIN_SPARE_NS);
 }
 
 } // namespace

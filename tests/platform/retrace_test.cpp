@@ -78,11 +78,12 @@ TEST(Retrace, StartedFramesKeepTheBeatAndStartLateInTheirPeriod)
     EXPECT_GE(lateStarts, FRAMES * 9 / 10) << "frames start in the second half of their period";
 }
 
-// A frame that runs past its beat is shown at once, and the frames after it start
-// earlier, so that the same work then ends before its beat.
-TEST(Retrace, AFrameThatRunsLongIsShownAtOnceAndTheNextStartEarlier)
+// A frame that runs past its beat is shown at once; once a few frames have run long,
+// the frames after them start earlier, so that the same work ends on the beat again.
+TEST(Retrace, FramesThatRunLongAreShownAtOnceAndTheNextStartEarlier)
 {
     constexpr double LONG_WORK_S = 0.006;
+    constexpr int LONG_FRAMES = 3;
     for (int i = 0; i < 10; ++i) {
         startFrame();
         waitRetrace();
@@ -93,13 +94,17 @@ TEST(Retrace, AFrameThatRunsLongIsShownAtOnceAndTheNextStartEarlier)
     waitRetrace();
     EXPECT_LT(secondsOf(CLOCK_MONOTONIC) - late, PERIOD_S / 4) << "a late frame waits for no beat";
 
-    startFrame();
-    const double began = secondsOf(CLOCK_MONOTONIC);
-    usleep(static_cast<useconds_t>(LONG_WORK_S * 1e6));
-    waitRetrace();
-    EXPECT_GE(secondsOf(CLOCK_MONOTONIC) - began, LONG_WORK_S);
-    EXPECT_GT(secondsOf(CLOCK_MONOTONIC) - began, PERIOD_S * 0.8)
-        << "after a frame that ran a period and a half, the next starts a whole period early";
+    double shown = 0;
+    for (int i = 0; i <= LONG_FRAMES; ++i) {
+        startFrame();
+        usleep(static_cast<useconds_t>(LONG_WORK_S * 1e6));
+        waitRetrace();
+        const double before = shown;
+        shown = secondsOf(CLOCK_MONOTONIC);
+        if (i == LONG_FRAMES) {
+            EXPECT_LT(shown - before, PERIOD_S * 1.2) << "the same work is done by the beat";
+        }
+    }
 }
 
 // A wait without a frame begun keeps the whole-retrace rule, whatever frames came before.
