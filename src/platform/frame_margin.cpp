@@ -8,8 +8,6 @@ static_assert(FRAME_COSTS_PASSED_OVER < FRAME_COSTS_KEPT, "some costs are covere
 
 void noteFrameCost(FrameMargin &margin, int64_t costNs)
 {
-    if (margin.nextCost < 0 || margin.nextCost >= FRAME_COSTS_KEPT)
-        margin.nextCost = 0;
     margin.costNs[margin.nextCost] = std::max<int64_t>(costNs, 0);
     margin.nextCost = (margin.nextCost + 1) % FRAME_COSTS_KEPT;
 }
