@@ -7,8 +7,10 @@
 # turn's arrival in the screen with the X Damage extension. Reports the median, the 99th
 # percentile and the worst. KRV_SCREEN_SIZE=WxH runs it on an X screen of that size
 # (full screen, the largest scale). Targets: median <= 12 ms, 99th percentile <= 20 ms.
-source "$(dirname "$0")/bench_lib.sh" "${1:-}"
 KEYS=${2:-200}
+# The game's own time limit: the keys take about a fifth of a second each.
+GAME_TIMEOUT_S=$((60 + KEYS / 2))
+source "$(dirname "$0")/bench_lib.sh" "${1:-}"
 # Time for the player to fall onto the ground from its start and stand.
 SETTLE_S=2
 
