@@ -1,40 +1,71 @@
-/* Preloaded into the game by startup.sh: notes when the first frame reaches the screen.
- * The first blit to `screen` is the first step of the splash fade-in. It writes the
- * milliseconds since KRV_BENCH_T0_NS (CLOCK_REALTIME, taken just before the game was
- * started) to the file KRV_BENCH_OUT and changes nothing else. */
+/* Preloaded into the game by startup.sh: notes when the first picture reaches the X
+ * server, and when the first that is not all black does (the splash fade-in's first
+ * steps may be black): at the first flush after its copy (see x_image_hooks.h). The
+ * window's icon, also put with XPutImage (into a pixmap), is narrower than the screen's
+ * rows and is passed over. Writes one line to the file KRV_BENCH_OUT:
+ * "<first picture> <first picture not black>", each in milliseconds since
+ * KRV_BENCH_T0_NS (CLOCK_REALTIME, taken just before the game was started). Changes
+ * nothing else. */
 #define _GNU_SOURCE
-#include <dlfcn.h>
+#include <X11/Xlib.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
 
-typedef struct BITMAP BITMAP;
+/* Allegro copies whole rows of the screen, which is at least 320 wide. */
+enum { SCREEN_MIN_WIDTH_PX = 320 };
 
-typedef void (*BlitFn)(BITMAP *, BITMAP *, int, int, int, int, int, int);
+enum { NOT_YET, SENT, SHOWN };
+static int firstState, colourState;  /* the first picture's, the first not-black one's */
+static double firstMs, colourMs;
 
-void blit(BITMAP *source, BITMAP *dest, int sx, int sy, int dx, int dy, int w, int h)
+static int blackRect(XImage *image, int x, int y, unsigned w, unsigned h)
 {
-    static BlitFn realBlit;
-    static BITMAP **screen;  /* Allegro's, looked up at run time */
-    static int noted;
-    if (realBlit == NULL) {
-        realBlit = (BlitFn)dlsym(RTLD_NEXT, "blit");
-        screen = (BITMAP **)dlsym(RTLD_DEFAULT, "screen");
+    const int bytes = image->bits_per_pixel / 8;
+    for (unsigned row = 0; row < h; ++row) {
+        const char *line = image->data + (long)(y + (int)row) * image->bytes_per_line + (long)x * bytes;
+        for (unsigned i = 0; i < w * (unsigned)bytes; ++i)
+            if (line[i] != 0)
+                return 0;
     }
-    realBlit(source, dest, sx, sy, dx, dy, w, h);
-    if (noted || screen == NULL || dest != *screen)
+    return 1;
+}
+
+static void imagePut(XImage *image, int sx, int sy, int dy, unsigned w, unsigned h)
+{
+    (void)dy;
+    if (w < SCREEN_MIN_WIDTH_PX)
         return;
-    noted = 1;
+    if (firstState == NOT_YET)
+        firstState = SENT;
+    if (colourState == NOT_YET && image->bits_per_pixel % 8 == 0 && !blackRect(image, sx, sy, w, h))
+        colourState = SENT;
+}
+
+static double elapsedMs(void)
+{
     struct timespec now;
     clock_gettime(CLOCK_REALTIME, &now);
     const char *t0 = getenv("KRV_BENCH_T0_NS");
-    const char *out = getenv("KRV_BENCH_OUT");
-    if (t0 == NULL || out == NULL)
+    return t0 ? ((double)now.tv_sec * 1e9 + now.tv_nsec - atof(t0)) / 1e6 : 0;
+}
+
+static void buffersFlushed(void)
+{
+    if (firstState == SENT) {
+        firstState = SHOWN;
+        firstMs = elapsedMs();
+    }
+    if (colourState != SENT)
         return;
-    const long long elapsedNs = (long long)now.tv_sec * 1000000000LL + now.tv_nsec - atoll(t0);
-    FILE *file = fopen(out, "w");
-    if (file != NULL) {
-        fprintf(file, "%.1f\n", elapsedNs / 1e6);
+    colourState = SHOWN;
+    colourMs = elapsedMs();
+    const char *out = getenv("KRV_BENCH_OUT");
+    FILE *file = out ? fopen(out, "w") : NULL;
+    if (file) {
+        fprintf(file, "%.1f %.1f\n", firstMs, colourMs);
         fclose(file);
     }
 }
+
+#include "x_image_hooks.h"

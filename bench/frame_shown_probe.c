@@ -11,20 +11,10 @@
  * in CLOCK_REALTIME nanoseconds, comparable with `date +%s%N`. Allegro makes all these
  * calls under its own X lock, so they never overlap. Nothing else is changed. */
 #define _GNU_SOURCE
-#include <dlfcn.h>
+#include <X11/Xlib.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <time.h>
-
-typedef struct _XDisplay Display;
-typedef unsigned long Drawable;
-typedef struct _XGC *GC;
-typedef struct _XImage XImage;
-
-typedef int (*ShmPutFn)(Display *, Drawable, GC, XImage *, int, int, int, int, unsigned, unsigned, int);
-typedef int (*PutFn)(Display *, Drawable, GC, XImage *, int, int, int, int, unsigned, unsigned);
-typedef int (*SyncFn)(Display *, int);
-typedef int (*FlushFn)(Display *);
 
 static int copying;            /* a frame has been copied, at least in part */
 static int lastCopyTop;        /* the top row of the last copy */
@@ -54,8 +44,9 @@ static void noteFrame(void)
         fprintf(out, "%lld %lld %d\n", lastCopyNs, shownNs, flushesInside);
 }
 
-static void copied(int top)
+static void imagePut(XImage *image, int sx, int sy, int top, unsigned width, unsigned height)
 {
+    (void)image, (void)sx, (void)sy, (void)width, (void)height;
     if (copying && top <= lastCopyTop) {
         noteFrame();
         flushesInside = 0;
@@ -68,50 +59,10 @@ static void copied(int top)
     shownNs = 0;
 }
 
-static void flushed(void)
+static void buffersFlushed(void)
 {
     if (copying && shownNs == 0)
         shownNs = nowNs();
 }
 
-int XShmPutImage(Display *d, Drawable w, GC gc, XImage *image, int sx, int sy, int dx, int dy, unsigned width,
-                 unsigned height, int sendEvent)
-{
-    static ShmPutFn real;
-    if (!real)
-        real = (ShmPutFn)dlsym(RTLD_NEXT, "XShmPutImage");
-    const int result = real(d, w, gc, image, sx, sy, dx, dy, width, height, sendEvent);
-    copied(dy);
-    return result;
-}
-
-int XPutImage(Display *d, Drawable w, GC gc, XImage *image, int sx, int sy, int dx, int dy, unsigned width,
-              unsigned height)
-{
-    static PutFn real;
-    if (!real)
-        real = (PutFn)dlsym(RTLD_NEXT, "XPutImage");
-    const int result = real(d, w, gc, image, sx, sy, dx, dy, width, height);
-    copied(dy);
-    return result;
-}
-
-int XSync(Display *d, int discard)
-{
-    static SyncFn real;
-    if (!real)
-        real = (SyncFn)dlsym(RTLD_NEXT, "XSync");
-    const int result = real(d, discard);
-    flushed();
-    return result;
-}
-
-int XFlush(Display *d)
-{
-    static FlushFn real;
-    if (!real)
-        real = (FlushFn)dlsym(RTLD_NEXT, "XFlush");
-    const int result = real(d);
-    flushed();
-    return result;
-}
+#include "x_image_hooks.h"

@@ -68,6 +68,8 @@ test=(
   # a start-up failure shown on the desktop: notify-send sends it, and the test gives it a
   # private session bus and a notification service of its own
   "libnotify-bin cmd:notify-send" "dbus-daemon cmd:dbus-daemon" "python3-dbus dpkg" "python3-gi dpkg"
+  # bench/key_to_screen.c: keys sent through XTEST, the screen's drawing seen through X Damage
+  "libxtst-dev pc:xtst" "libxdamage-dev pc:xdamage"
 )
 
 case "$set_up" in

@@ -54,6 +54,8 @@ set(KRV_PLATFORM_SOURCES
   ${CMAKE_CURRENT_LIST_DIR}/platform/display_flush.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform/display_mode.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform/failure_notice.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/platform/frame_margin.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/platform/fresh_keys.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform/game_file_search.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform/game_window.cpp
   ${CMAKE_CURRENT_LIST_DIR}/platform/gamepad.cpp

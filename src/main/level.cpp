@@ -7,8 +7,10 @@
 #include "main/program_exit.h"
 #include "platform/close_request.h"
 #include "platform/display_mode.h"
+#include "platform/fresh_keys.h"
 #include "platform/gamepad.h"
 #include "platform/present.h"
+#include "platform/retrace.h"
 #include "play/frame_draw.h"
 #include "play/game_run.h"
 #include "play/player.h"
@@ -57,7 +59,11 @@ void playLevel(GameRun &run)
             run.fullScreen = followDesktop();
         if (run.fullScreen == NO_SCREEN_MODE)
             endWithoutScreen();
+        // Late in the period, so that the keys read below are fresh when the frame is
+        // shown; after a mode switch, whose time says nothing of the frame's own cost.
+        startFrame();
         readGamepad();
+        readKeysNow();
         const int wallRight = updatePlayer(&run.player, run.obstacleList);
         drawFrame(run, wallRight);
     }

@@ -48,4 +48,74 @@ TEST(Retrace, KeepsA70HzBeatWithoutSpinning)
     EXPECT_LT(secondsOf(CLOCK_PROCESS_CPUTIME_ID) - cpuStart, 0.05) << "waiting must not burn the CPU";
 }
 
+// Frames begun by startFrame come out on a steady 70 Hz beat, and each starts only a
+// little before its beat: the keys it reads are fresh when its picture is shown.
+TEST(Retrace, StartedFramesKeepTheBeatAndStartLateInTheirPeriod)
+{
+    constexpr int FRAMES = RETRACE_RATE_HZ;
+    constexpr double WORK_S = 0.0005;
+    waitRetrace();
+    double start = 0;
+    double last = 0;
+    double shortest = 1.0;
+    int lateStarts = 0;
+    for (int i = 0; i < FRAMES; ++i) {
+        startFrame();
+        const double began = secondsOf(CLOCK_MONOTONIC);
+        usleep(static_cast<useconds_t>(WORK_S * 1e6));
+        waitRetrace();
+        const double shown = secondsOf(CLOCK_MONOTONIC);
+        if (i == 0)
+            start = shown;
+        else
+            shortest = shown - last < shortest ? shown - last : shortest;
+        last = shown;
+        lateStarts += shown - began < PERIOD_S / 2 ? 1 : 0;
+    }
+    EXPECT_GE(last - start, (FRAMES - 1) * PERIOD_S * 0.99);
+    EXPECT_LT(last - start, (FRAMES - 1) * PERIOD_S * 1.25);
+    EXPECT_GE(shortest, PERIOD_S * 0.8) << "no short catch-up frames";
+    EXPECT_GE(lateStarts, FRAMES * 9 / 10) << "frames start in the second half of their period";
+}
+
+// A frame that runs past its beat is shown at once; once a few frames have run long,
+// the frames after them start earlier, so that the same work ends on the beat again.
+TEST(Retrace, FramesThatRunLongAreShownAtOnceAndTheNextStartEarlier)
+{
+    constexpr double LONG_WORK_S = 0.006;
+    constexpr int LONG_FRAMES = 3;
+    for (int i = 0; i < 10; ++i) {
+        startFrame();
+        waitRetrace();
+    }
+    startFrame();
+    usleep(static_cast<useconds_t>(PERIOD_S * 1.5 * 1e6));
+    const double late = secondsOf(CLOCK_MONOTONIC);
+    waitRetrace();
+    EXPECT_LT(secondsOf(CLOCK_MONOTONIC) - late, PERIOD_S / 4) << "a late frame waits for no beat";
+
+    double shown = 0;
+    for (int i = 0; i <= LONG_FRAMES; ++i) {
+        startFrame();
+        usleep(static_cast<useconds_t>(LONG_WORK_S * 1e6));
+        waitRetrace();
+        const double before = shown;
+        shown = secondsOf(CLOCK_MONOTONIC);
+        if (i == LONG_FRAMES) {
+            EXPECT_LT(shown - before, PERIOD_S * 1.2) << "the same work is done by the beat";
+        }
+    }
+}
+
+// A wait without a frame begun keeps the whole-retrace rule, whatever frames came before.
+TEST(Retrace, AWaitWithoutAFrameBegunStillLastsARetrace)
+{
+    startFrame();
+    waitRetrace();
+    usleep(50000);
+    const double start = secondsOf(CLOCK_MONOTONIC);
+    waitRetrace();
+    EXPECT_GE(secondsOf(CLOCK_MONOTONIC) - start, PERIOD_S * 0.95);
+}
+
 } // namespace
