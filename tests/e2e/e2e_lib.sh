@@ -301,3 +301,29 @@ expect_clean_stderr() {
 keep_artifact() {
     mkdir -p "$ARTIFACTS" && cp "$1" "$ARTIFACTS/$2"
 }
+
+# The level's left part, where the camera's scroll shows first when the player runs.
+scene_of() { convert "$1" -crop 120x200+0+0 +repage rgb:- | md5sum; }
+mark_scene() { shot "$SCRATCH/before.bmp"; scene_before=$(scene_of "$SCRATCH/before.bmp"); }
+scene_moved() { shot "$SCRATCH/now.bmp" && [ "$(scene_of "$SCRATCH/now.bmp")" != "$scene_before" ]; }
+
+# time_right WHILE: holds RIGHT until the scene moves; SEEN_MS after the key. WHILE
+# names the condition in a failure.
+time_right() {
+    local key_ms
+    mark_scene
+    xdotool keydown Right
+    key_ms=$(now_ms)
+    wait_until 10 scene_moved || { xdotool keyup Right; fail "RIGHT moved nothing within 10 s$1"; }
+    SEEN_MS=$(( $(now_ms) - key_ms ))
+    xdotool keyup Right
+}
+
+# time_escape: ESC until the game ends; EXIT_MS after the key.
+time_escape() {
+    local esc_ms
+    esc_ms=$(now_ms)
+    hold_key Escape
+    wait_for_exit 10
+    EXIT_MS=$(( $(now_ms) - esc_ms ))
+}

@@ -8,11 +8,6 @@ source "$(dirname "$0")/e2e_lib.sh"
 # After the focus goes: the player comes to a stop and the camera settles on it.
 SETTLE_S=1
 
-# scene_of FILE: the level above the player's column and the status strip, which scrolls
-# when the player runs and stands still when it stands.
-scene_of() { convert "$1" -crop 120x200+0+0 +repage rgb:- | md5sum; }
-scene_moved() { shot "$SCRATCH/now.bmp" && [ "$(scene_of "$SCRATCH/now.bmp")" != "$scene_before" ]; }
-mark_scene() { shot "$SCRATCH/before.bmp"; scene_before=$(scene_of "$SCRATCH/before.bmp"); }
 
 write_settings "windowed = yes" "scale = 1"
 start_display

@@ -16,10 +16,6 @@ RSS_GROWTH_MAX_KB=2048
 sanitized=no
 nm -C "$KRV_BUILD_DIR/korvale" 2>/dev/null | grep -q __asan_init && sanitized=yes
 
-# scene_of FILE: the level above the player's column and the status strip, which scrolls
-# when the player runs and stands still when it stands.
-scene_of() { convert "$1" -crop 120x200+0+0 +repage rgb:- | md5sum; }
-scene_moved() { shot "$SCRATCH/now.bmp" && [ "$(scene_of "$SCRATCH/now.bmp")" != "$scene_before" ]; }
 rss_kb() { awk '/^VmRSS:/ { print $2 }' "/proc/$game_pid/status"; }
 
 start_level
@@ -31,23 +27,13 @@ storm_start_ms=$(now_ms)
 escape_keycode=$("$KRV_KEYMAP_STORM" "$STORM_CHANGES") || fail "the keymap storm could not run"
 storm_ms=$(( $(now_ms) - storm_start_ms ))
 
-shot "$SCRATCH/before.bmp"
-scene_before=$(scene_of "$SCRATCH/before.bmp")
-xdotool keydown Right
-key_ms=$(now_ms)
-wait_until 10 scene_moved || { xdotool keyup Right; fail "RIGHT moved nothing within 10 s of the storm"; }
-seen_ms=$(( $(now_ms) - key_ms ))
-xdotool keyup Right
+time_right " of the storm"
 rss_after=$(rss_kb)
-
-esc_ms=$(now_ms)
-hold_key Escape
-wait_for_exit 10
-exit_ms=$(( $(now_ms) - esc_ms ))
-echo "$STORM_CHANGES keymap changes sent in $storm_ms ms; then RIGHT seen after $seen_ms ms, ESC (now keycode $escape_keycode) ended the game after $exit_ms ms; RSS $rss_before kB before, $rss_after kB after"
+time_escape
+echo "$STORM_CHANGES keymap changes sent in $storm_ms ms; then RIGHT seen after $SEEN_MS ms, ESC (now keycode $escape_keycode) ended the game after $EXIT_MS ms; RSS $rss_before kB before, $rss_after kB after"
 [ "$GAME_RC" -eq 0 ] || fail "exit code $GAME_RC, expected 0"
-[ "$seen_ms" -le "$KEY_SEEN_MAX_MS" ] || fail "RIGHT took $seen_ms ms to show after the storm (at most $KEY_SEEN_MAX_MS)"
-[ "$exit_ms" -le $(( ESC_EXIT_MAX_S * 1000 )) ] || fail "ESC took $exit_ms ms to end the game"
+[ "$SEEN_MS" -le "$KEY_SEEN_MAX_MS" ] || fail "RIGHT took $SEEN_MS ms to show after the storm (at most $KEY_SEEN_MAX_MS)"
+[ "$EXIT_MS" -le $(( ESC_EXIT_MAX_S * 1000 )) ] || fail "ESC took $EXIT_MS ms to end the game"
 [ "$sanitized" == yes ] || [ $(( rss_after - rss_before )) -le "$RSS_GROWTH_MAX_KB" ] ||
     fail "the storm left $(( rss_after - rss_before )) kB more allocated (at most $RSS_GROWTH_MAX_KB)"
 expect_clean_stderr

@@ -18,10 +18,6 @@ stop_reader() {
 }
 trap 'stop_reader; cleanup' EXIT
 
-# scene_of FILE: the level above the player's column and the status strip, which scrolls
-# when the player runs and stands still when it stands.
-scene_of() { convert "$1" -crop 120x200+0+0 +repage rgb:- | md5sum; }
-scene_moved() { shot "$SCRATCH/now.bmp" && [ "$(scene_of "$SCRATCH/now.bmp")" != "$scene_before" ]; }
 # A thread of the game waits in write(): the FIFO is full and the sound output stalled.
 sound_blocked() { grep -qxE '(anon_)?pipe_write' /proc/"$game_pid"/task/*/wchan 2>/dev/null; }
 
@@ -38,17 +34,8 @@ paused_reader)
     sleep 1   # the player lands; the scene stands once it has
     kill -STOP "$READER_PID"
     wait_until 10 sound_blocked || fail "the sound output did not stall within 10 s of its reader stopping"
-    shot "$SCRATCH/before.bmp"
-    scene_before=$(scene_of "$SCRATCH/before.bmp")
-    xdotool keydown Right
-    key_ms=$(now_ms)
-    wait_until 10 scene_moved || { xdotool keyup Right; fail "RIGHT moved nothing within 10 s while the sound stalled"; }
-    seen_ms=$(( $(now_ms) - key_ms ))
-    xdotool keyup Right
-    esc_ms=$(now_ms)
-    hold_key Escape
-    wait_for_exit 10
-    exit_ms=$(( $(now_ms) - esc_ms ))
+    time_right " while the sound stalled"
+    time_escape
     sound_note="the reader stopped"
     ;;
 no_reader)
@@ -58,17 +45,8 @@ no_reader)
     wait_for_level
     # Run a little: the player lands and falls into its standing animation.
     sleep 1
-    shot "$SCRATCH/before.bmp"
-    scene_before=$(scene_of "$SCRATCH/before.bmp")
-    xdotool keydown Right
-    key_ms=$(now_ms)
-    wait_until 10 scene_moved || { xdotool keyup Right; fail "RIGHT moved nothing within 10 s"; }
-    seen_ms=$(( $(now_ms) - key_ms ))
-    xdotool keyup Right
-    esc_ms=$(now_ms)
-    hold_key Escape
-    wait_for_exit 10
-    exit_ms=$(( $(now_ms) - esc_ms ))
+    time_right ""
+    time_escape
     sound_note="title after $(( TITLE_SHOWN_MS - GAME_START_MS )) ms"
     expected="Korvale X: sound output: it did not open within 300 ms; the game plays without sound"
     grep -Fxq "$expected" "$SCRATCH/err" || fail "no warning: expected '$expected'"
@@ -76,8 +54,8 @@ no_reader)
     ;;
 *) fail "unknown case $case" ;;
 esac
-echo "$case: $sound_note; RIGHT seen after $seen_ms ms, ESC ended the game after $exit_ms ms"
+echo "$case: $sound_note; RIGHT seen after $SEEN_MS ms, ESC ended the game after $EXIT_MS ms"
 [ "$GAME_RC" -eq 0 ] || fail "exit code $GAME_RC, expected 0"
-[ "$seen_ms" -le "$KEY_SEEN_MAX_MS" ] || fail "RIGHT took $seen_ms ms to show (at most $KEY_SEEN_MAX_MS)"
-[ "$exit_ms" -le "$ESC_EXIT_MAX_MS" ] || fail "ESC took $exit_ms ms to end the game (at most $ESC_EXIT_MAX_MS)"
+[ "$SEEN_MS" -le "$KEY_SEEN_MAX_MS" ] || fail "RIGHT took $SEEN_MS ms to show (at most $KEY_SEEN_MAX_MS)"
+[ "$EXIT_MS" -le "$ESC_EXIT_MAX_MS" ] || fail "ESC took $EXIT_MS ms to end the game (at most $ESC_EXIT_MAX_MS)"
 expect_clean_stderr
