@@ -1,5 +1,7 @@
 #include "platform/game_window.h"
 
+#include "play/dimensions.h"
+
 #include <allegro.h>
 #include <xalleg.h>
 
@@ -106,6 +108,22 @@ void setWindowDefaults()
     setProcessAndMachine(display, window);
 }
 
+// The window asks for w x h at (x, y) and lets the desktop give it any size from 1x up:
+// a window of fixed size is one that some window managers (mutter) never make full
+// screen. The game fits the picture to whatever size it is given.
+void setResizableHints(Display *display, Window window, XSizeHints *hints, int x, int y, int w, int h)
+{
+    *hints = XSizeHints{};
+    hints->flags = PMinSize | PBaseSize | PSize | PPosition | USPosition;
+    hints->min_width = SCREEN_WIDTH_PX;
+    hints->min_height = SCREEN_HEIGHT_PX;
+    hints->base_width = hints->width = w;
+    hints->base_height = hints->height = h;
+    hints->x = x;
+    hints->y = y;
+    XSetWMNormalHints(display, window, hints);
+}
+
 } // namespace
 
 void nameGameWindow()
@@ -157,13 +175,7 @@ int setWindowedModeAt(int x, int y, int w, int h, int (*setMode)(int w, int h))
         XUNLOCK();
         return setMode(w, h);
     }
-    hints->flags = PMinSize | PMaxSize | PBaseSize | PPosition | USPosition;
-    hints->min_width = hints->max_width = hints->base_width = w;
-    hints->min_height = hints->max_height = hints->base_height = h;
-    hints->x = x;
-    hints->y = y;
-    XSetWMNormalHints(display, window, hints);
-    XFree(hints);
+    setResizableHints(display, window, hints, x, y, w, h);
     XMoveResizeWindow(display, window, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
     XMapWindow(display, window);
     XEvent event;
@@ -174,6 +186,10 @@ int setWindowedModeAt(int x, int y, int w, int h, int (*setMode)(int w, int h))
     // for this event.
     XPutBackEvent(display, &event);
     const int result = setMode(w, h);
+    // The library's mode set fixed the size hints at w x h again.
+    if (result == 0 && _xwin.wm_window == window)
+        setResizableHints(display, window, hints, x, y, w, h);
+    XFree(hints);
     XUNLOCK();
     return result;
 }
