@@ -31,6 +31,9 @@ namespace {
 constexpr const char *WINDOW_INSTANCE_NAME = "korvale";
 constexpr const char *WINDOW_CLASS_NAME = "Korvale";
 
+// No X window is wider: sizes travel in 16 bits, signed in the protocol's geometry.
+constexpr int X_LARGEST_SIZE_PX = 32767;
+
 // The window the properties were given to: the library makes one top-level window
 // for the whole run, and calls the defaults again at every mode switch.
 Window namedWindow = None;
@@ -108,15 +111,18 @@ void setWindowDefaults()
     setProcessAndMachine(display, window);
 }
 
-// The window asks for w x h at (x, y) and lets the desktop give it any size from 1x up:
-// a window of fixed size is one that some window managers (mutter) never make full
-// screen. The game fits the picture to whatever size it is given.
-void setResizableHints(Display *display, Window window, XSizeHints *hints, int x, int y, int w, int h)
+// The window asks for w x h at (x, y), its width free from 1x up and its height fixed.
+// mutter offers full screen only to a window it can resize, and sway floats a window
+// fixed in either direction, as a window of the game's own size should be; the game
+// fits the picture to whatever size the desktop gives it.
+void setSizeHints(Display *display, Window window, XSizeHints *hints, int x, int y, int w, int h)
 {
     *hints = XSizeHints{};
-    hints->flags = PMinSize | PBaseSize | PSize | PPosition | USPosition;
+    hints->flags = PMinSize | PMaxSize | PBaseSize | PSize | PPosition | USPosition;
     hints->min_width = SCREEN_WIDTH_PX;
-    hints->min_height = SCREEN_HEIGHT_PX;
+    hints->min_height = h;
+    hints->max_width = X_LARGEST_SIZE_PX;
+    hints->max_height = h;
     hints->base_width = hints->width = w;
     hints->base_height = hints->height = h;
     hints->x = x;
@@ -175,7 +181,7 @@ int setWindowedModeAt(int x, int y, int w, int h, int (*setMode)(int w, int h))
         XUNLOCK();
         return setMode(w, h);
     }
-    setResizableHints(display, window, hints, x, y, w, h);
+    setSizeHints(display, window, hints, x, y, w, h);
     XMoveResizeWindow(display, window, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
     XMapWindow(display, window);
     XEvent event;
@@ -188,7 +194,7 @@ int setWindowedModeAt(int x, int y, int w, int h, int (*setMode)(int w, int h))
     const int result = setMode(w, h);
     // The library's mode set fixed the size hints at w x h again.
     if (result == 0 && _xwin.wm_window == window)
-        setResizableHints(display, window, hints, x, y, w, h);
+        setSizeHints(display, window, hints, x, y, w, h);
     XFree(hints);
     XUNLOCK();
     return result;
