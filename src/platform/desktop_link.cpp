@@ -176,6 +176,14 @@ bool placeOnScreen(unsigned long window, int *x, int *y)
     return XGetGeometry(link, outer, &rootReturn, x, y, &w, &h, &border, &depth) != 0;
 }
 
+bool cornerOnScreen(unsigned long window, int *x, int *y)
+{
+    if (!openDesktopLink())
+        return false;
+    Window child = None;
+    return XTranslateCoordinates(link, window, root, 0, 0, x, y, &child) != 0;
+}
+
 void watchDesktop(unsigned long window)
 {
     if (!openDesktopLink())

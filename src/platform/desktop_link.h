@@ -31,6 +31,10 @@ void askFullScreenMonitor(unsigned long window, int monitorIndex);
 // its top left corner as a position hint names it. False when it cannot be told.
 bool placeOnScreen(unsigned long window, int *x, int *y);
 
+// Where the top left corner of `window` itself, inside any frame, is on the screen.
+// False when it cannot be told.
+bool cornerOnScreen(unsigned long window, int *x, int *y);
+
 // From now on, news about `window` and the screen: what happened before (the game's
 // own mode set) is forgotten.
 void watchDesktop(unsigned long window);

@@ -130,17 +130,35 @@ void noteShown(ShownMode mode, int w, int h)
     screenHeightPx = h;
 }
 
+// Where the picture goes on the game's window, asked for at `place`, now mapped: its
+// middle, or the middle of the game's monitor when the desktop spread the window over
+// that monitor and more (a window manager that takes two monitors for one).
+ScreenRect pictureArea(const ScreenRect &place, const ScreenRect &monitor)
+{
+    ScreenRect shown = place;
+    if (!cornerOnScreen(gameTopWindow(), &shown.x, &shown.y) || !covers(shown, monitor) ||
+        largestScale(monitor.w, monitor.h, wantedScale) < 1)
+        return wholeScreen(place.w, place.h);
+    return {monitor.x - shown.x, monitor.y - shown.y, monitor.w, monitor.h};
+}
+
+// Shows the picture on the new screen, mapped at `place`, at least 320x240, at the
+// largest scale that fits the part that shows it.
+void showOn(ShownMode mode, const ScreenRect &place, const ScreenRect &monitor)
+{
+    const ScreenRect area = pictureArea(place, monitor);
+    noteShown(mode, place.w, place.h);
+    startShowing(largestScale(area.w, area.h, wantedScale), area);
+}
+
 // Full screen kept by the window manager: a window of w x h, the game's monitor's size
 // or the one the window manager gave it, that grabs nothing.
 int setManagedFullScreen(const MonitorPick &pick, int w, int h)
 {
-    const int scale = largestScale(w, h, wantedScale);
-    if (scale < 1)
+    const ScreenRect place = {pick.area.x, pick.area.y, w, h};
+    if (largestScale(w, h, wantedScale) < 1 || setMappedMode(true, place) != 0)
         return -1;
-    if (setMappedMode(true, {pick.area.x, pick.area.y, w, h}) != 0)
-        return -1;
-    noteShown(ShownMode::MANAGED_FULL_SCREEN, w, h);
-    startShowing(scale, wholeScreen(w, h));
+    showOn(ShownMode::MANAGED_FULL_SCREEN, place, pick.area);
     if (pick.count > 1 && pick.index >= 0)
         askFullScreenMonitor(gameTopWindow(), pick.index);
     return 0;
@@ -174,13 +192,11 @@ int setFullScreen(const MonitorPick &pick)
 }
 
 // A window at `place` with the picture at the largest scale that fits, centred.
-int setWindowAt(const ScreenRect &place)
+int setWindowAt(const ScreenRect &place, const ScreenRect &monitor)
 {
-    const int scale = largestScale(place.w, place.h, wantedScale);
-    if (scale < 1 || setMappedMode(false, place) != 0)
+    if (largestScale(place.w, place.h, wantedScale) < 1 || setMappedMode(false, place) != 0)
         return -1;
-    noteShown(ShownMode::WINDOW, place.w, place.h);
-    startShowing(scale, wholeScreen(place.w, place.h));
+    showOn(ShownMode::WINDOW, place, monitor);
     // The library's size hints name no position: a window manager that moved the window
     // since is asked again.
     placeGameWindow(place.x, place.y);
@@ -191,7 +207,7 @@ int setWindowAt(const ScreenRect &place)
 int setWindow(const ScreenRect &monitor)
 {
     const int scale = windowScale(monitor.w, monitor.h, wantedScale);
-    return setWindowAt(centredOn(monitor, SCREEN_WIDTH_PX * scale, SCREEN_HEIGHT_PX * scale));
+    return setWindowAt(centredOn(monitor, SCREEN_WIDTH_PX * scale, SCREEN_HEIGHT_PX * scale), monitor);
 }
 
 int setScreenMode(int fullScreen, const MonitorPick &pick)
@@ -215,11 +231,11 @@ int setFirstWorkingMode(int first, int second)
 }
 
 // The window at the size the desktop gave it, where it stands now.
-ScreenRect windowPlaceFor(int w, int h)
+ScreenRect windowPlaceFor(const ScreenRect &monitor, int w, int h)
 {
     ScreenRect place = {0, 0, w, h};
     if (!placeOnScreen(gameTopWindow(), &place.x, &place.y))
-        place = centredOn(pickMonitor().area, w, h);
+        place = centredOn(monitor, w, h);
     return place;
 }
 
@@ -227,10 +243,11 @@ ScreenRect windowPlaceFor(int w, int h)
 int fitSize(int fullScreen, int w, int h)
 {
     int result = -1;
+    const MonitorPick pick = pickMonitor();
     if (shownMode == ShownMode::MANAGED_FULL_SCREEN)
-        result = setManagedFullScreen(pickMonitor(), w, h);
+        result = setManagedFullScreen(pick, w, h);
     else if (shownMode == ShownMode::WINDOW)
-        result = setWindowAt(windowPlaceFor(w, h));
+        result = setWindowAt(windowPlaceFor(pick.area, w, h), pick.area);
     watchDesktop(gameTopWindow());
     return result == 0 ? fullScreen : setFirstWorkingMode(fullScreen, fullScreen ? FALSE : TRUE);
 }

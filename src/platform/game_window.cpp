@@ -1,5 +1,7 @@
 #include "platform/game_window.h"
 
+#include "play/dimensions.h"
+
 #include <allegro.h>
 #include <xalleg.h>
 
@@ -28,6 +30,9 @@ namespace {
 // WM_CLASS instance and class: the desktop entry matches the window by these.
 constexpr const char *WINDOW_INSTANCE_NAME = "korvale";
 constexpr const char *WINDOW_CLASS_NAME = "Korvale";
+
+// No X window is wider: sizes travel in 16 bits, signed in the protocol's geometry.
+constexpr int X_LARGEST_SIZE_PX = 32767;
 
 // The window the properties were given to: the library makes one top-level window
 // for the whole run, and calls the defaults again at every mode switch.
@@ -106,6 +111,25 @@ void setWindowDefaults()
     setProcessAndMachine(display, window);
 }
 
+// The window asks for w x h at (x, y), its width free from 1x up and its height fixed.
+// mutter offers full screen only to a window it can resize, and sway floats a window
+// fixed in either direction, as a window of the game's own size should be; the game
+// fits the picture to whatever size the desktop gives it.
+void setSizeHints(Display *display, Window window, XSizeHints *hints, int x, int y, int w, int h)
+{
+    *hints = XSizeHints{};
+    hints->flags = PMinSize | PMaxSize | PBaseSize | PSize | PPosition | USPosition;
+    hints->min_width = SCREEN_WIDTH_PX;
+    hints->min_height = h;
+    hints->max_width = X_LARGEST_SIZE_PX;
+    hints->max_height = h;
+    hints->base_width = hints->width = w;
+    hints->base_height = hints->height = h;
+    hints->x = x;
+    hints->y = y;
+    XSetWMNormalHints(display, window, hints);
+}
+
 } // namespace
 
 void nameGameWindow()
@@ -157,13 +181,7 @@ int setWindowedModeAt(int x, int y, int w, int h, int (*setMode)(int w, int h))
         XUNLOCK();
         return setMode(w, h);
     }
-    hints->flags = PMinSize | PMaxSize | PBaseSize | PPosition | USPosition;
-    hints->min_width = hints->max_width = hints->base_width = w;
-    hints->min_height = hints->max_height = hints->base_height = h;
-    hints->x = x;
-    hints->y = y;
-    XSetWMNormalHints(display, window, hints);
-    XFree(hints);
+    setSizeHints(display, window, hints, x, y, w, h);
     XMoveResizeWindow(display, window, x, y, static_cast<unsigned>(w), static_cast<unsigned>(h));
     XMapWindow(display, window);
     XEvent event;
@@ -174,6 +192,10 @@ int setWindowedModeAt(int x, int y, int w, int h, int (*setMode)(int w, int h))
     // for this event.
     XPutBackEvent(display, &event);
     const int result = setMode(w, h);
+    // The library's mode set fixed the size hints at w x h again.
+    if (result == 0 && _xwin.wm_window == window)
+        setSizeHints(display, window, hints, x, y, w, h);
+    XFree(hints);
     XUNLOCK();
     return result;
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -126,6 +127,28 @@ TEST(MonitorChoice, APictureLargerThanItsAreaStartsAtTheAreasCorner)
 {
     const ScreenRect placed = centredOn({100, 50, 300, 200}, 320, 240);
     EXPECT_TRUE(placed == (ScreenRect{100, 50, 320, 240})) << text(placed);
+}
+
+// A window the desktop spreads over two monitors covers the game's; one that stops a
+// pixel short, or sits across the seam, does not. Edges near INT_MAX must not wrap.
+TEST(MonitorChoice, AWindowCoversAMonitorOnlyWhenItHoldsAllOfIt)
+{
+    const ScreenRect right = {1920, 0, 1920, 1080};
+    struct Case {
+        const char *what;
+        ScreenRect window;
+        bool covers;
+    };
+    const Case cases[] = {
+        {"both monitors", {0, 0, 3840, 1080}, true},
+        {"the monitor itself", right, true},
+        {"a pixel short on the right", {0, 0, 3839, 1080}, false},
+        {"a pixel short at the bottom", {1920, 1, 1920, 1080}, false},
+        {"across the seam", {960, 0, 1920, 1080}, false},
+    };
+    for (const Case &c : cases)
+        EXPECT_EQ(covers(c.window, right), c.covers) << c.what;
+    EXPECT_FALSE(covers(right, {INT_MAX - 10, 0, 100, 10})) << "a window whose right edge passes INT_MAX";
 }
 
 } // namespace
