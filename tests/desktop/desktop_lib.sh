@@ -24,14 +24,26 @@ if [ -z "${KRV_DESKTOP_NAMESPACED:-}" ]; then
     [ "$(id -u)" -eq 0 ] || skip "the desktop checks need root for their namespaces"
     unshare --pid --fork --kill-child --mount --net --propagation private true 2>/dev/null ||
         skip "cannot make PID, mount and network namespaces here"
-    case "$(cd "${KRV_BUILD_DIR:?set by CTest}" && pwd)/" in
-    /tmp/*) skip "the build folder is under /tmp, which each check replaces with its own" ;;
-    esac
+    : "${KRV_BUILD_DIR:?set by CTest}"
     KRV_DESKTOP_NAMESPACED=1 exec unshare --pid --fork --kill-child --mount-proc --mount --net --propagation private \
         bash "$0" "$@"
 fi
 # This shell is the namespace's first process: when it ends, everything started here ends.
+# A source or build folder under /tmp is carried over into the new /tmp: the old /tmp is
+# bound to a mount point outside it first (an empty folder, never written into).
+OLD_TMP=/var/tmp/krv-desktop-old-tmp
+keep_under_tmp=()
+for dir in "$(cd "$DESKTOP_DIR/../.." && pwd)" "$(cd "$KRV_BUILD_DIR" && pwd)"; do
+    case "$dir/" in /tmp/*) keep_under_tmp+=("$dir") ;; esac
+done
+if [ ${#keep_under_tmp[@]} -gt 0 ]; then
+    mkdir -p "$OLD_TMP" && mount --bind /tmp "$OLD_TMP" || skip "cannot keep the folders under /tmp"
+fi
 mount -t tmpfs -o mode=1777 tmpfs /tmp || skip "cannot mount a /tmp of its own"
+for dir in "${keep_under_tmp[@]}"; do
+    mountpoint -q "$dir" 2>/dev/null && continue
+    mkdir -p "$dir" && mount --bind "$OLD_TMP/${dir#/tmp/}" "$dir" || skip "cannot bring $dir into the new /tmp"
+done
 mkdir -m 1777 /tmp/.X11-unix
 # X servers keep their compiled keymap there under their display number, which is the
 # same in every namespace.
