@@ -14,8 +14,10 @@ import tempfile
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(HERE, "..", "tests", "support"))
-from allegro_datafile import (be32, nested_object, new_object, object_spans, packed_as_literals, prop,  # noqa: E402
-                             write_objects)
+from allegro_datafile import (OLD_BITMAP, OLD_BITMAP_16, OLD_CMP, OLD_DATA, OLD_FLI, OLD_FONT,  # noqa: E402
+                             OLD_FONT_PROP, OLD_MIDI, OLD_PALETTE, OLD_PALETTE_16, OLD_RLE, OLD_SAMPLE,
+                             OLD_SPRITE_16, be32, nested_object, new_object, object_spans, packed_as_literals,
+                             prop, write_objects, write_old_format)
 
 OUT = os.path.join(HERE, "corpus", "datafile_check")
 # Objects of the shipped file above this size are stored packed, to keep seeds small.
@@ -80,26 +82,15 @@ def rle32():
     return be16(32) + be16(4) + be16(2) + be32(48) + line + line
 
 
-def old_datafile(objects):
-    """A datafile of the format of Allegro 2 and earlier: a 16-bit count, then each object
-    as its 16-bit type and its bytes."""
-    return b"slh." + b"all." + be16(len(objects)) + b"".join(be16(kind) + body for kind, body in objects)
-
-
-# The type ids of the older format (Allegro's V1_DAT_*).
-OLD_FONT, OLD_BITMAP_16, OLD_SPRITE_16, OLD_PALETTE_16 = 1, 2, 4, 6
-OLD_FONT_PROP, OLD_BITMAP, OLD_PALETTE, OLD_SAMPLE, OLD_MIDI, OLD_RLE, OLD_FLI, OLD_CMP = 9, 10, 11, 12, 13, 14, 15, 16
-
-
 def old_objects():
     planar = be16(16) + be16(2) + b"\xa5" * 16
     # The 16-colour pictures in slots 1 and 2, where the game shows no picture.
-    return old_datafile([(OLD_BITMAP, bitmap(8, 5, 3)[2:]), (OLD_BITMAP_16, planar), (OLD_SPRITE_16, be16(0) + planar),
-                         (OLD_FONT, b"\x3c" * (95 * 8)), (OLD_FONT_PROP, bitmap(8, 4, 6)[2:] * 95),
-                         (OLD_PALETTE, b"\xfc" * 768),
-                         (OLD_PALETTE_16, b"\x80" * 48), (OLD_SAMPLE, sample(8, 20)), (OLD_MIDI, midi(96, TUNE)),
-                         (OLD_RLE, rle8()[2:]), (OLD_FLI, be32(3) + b"FLI"), (OLD_CMP, bitmap(8, 3, 3)[2:]),
-                         (0, be32(21) + b"KRV-\0\0\0LEVEL     " + b"\0" * 4)])
+    return write_old_format([(OLD_BITMAP, bitmap(8, 5, 3)[2:]), (OLD_BITMAP_16, planar),
+                             (OLD_SPRITE_16, be16(0) + planar), (OLD_FONT, b"\x3c" * (95 * 8)), (OLD_FONT_PROP, bitmap(8, 4, 6)[2:] * 95),
+                             (OLD_PALETTE, b"\xfc" * 768),
+                             (OLD_PALETTE_16, b"\x80" * 48), (OLD_SAMPLE, sample(8, 20)), (OLD_MIDI, midi(96, TUNE)),
+                             (OLD_RLE, rle8()[2:]), (OLD_FLI, be32(3) + b"FLI"), (OLD_CMP, bitmap(8, 3, 3)[2:]),
+                             (OLD_DATA, be32(21) + b"KRV-\0\0\0LEVEL     " + b"\0" * 4)])
 
 
 def palette(component):
